@@ -1,0 +1,117 @@
+#include "processor/processor.h"
+
+#include "module/class_ids.h"
+#include "processor/host_event_queueing.h"
+#include "processor/silence_flags.h"
+
+#include <cmath>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex {
+
+const FUID kControllerUid(kControllerUidWords[0], kControllerUidWords[1], kControllerUidWords[2],
+                          kControllerUidWords[3]);
+
+namespace {
+// The rate the kernel runs at when it refuses the host's own.
+constexpr double kKernelFallbackRate = 48000.0;
+// Latency of the sample-rate adapter: its 16-frame input look-ahead plus 20
+// kernel frames of interpolation history, rounded up.
+constexpr double kAdapterInputFrames = 16.0;
+constexpr double kAdapterKernelFrames = 20.0;
+constexpr double kRoundUp = 0.999999;
+}  // namespace
+
+LirexProcessor::LirexProcessor() { setControllerClass(kControllerUid); }
+
+LirexProcessor::~LirexProcessor() = default;
+
+FUnknown* LirexProcessor::createInstance(void* /*context*/) {
+  return static_cast<IAudioProcessor*>(new LirexProcessor());
+}
+
+tresult PLUGIN_API LirexProcessor::initialize(FUnknown* context) {
+  const tresult result = AudioEffect::initialize(context);
+  if (result != kResultOk) return result;
+
+  addAudioOutput(STR16("Stereo Out"), SpeakerArr::kStereo);
+  // One event input carries all 16 MIDI channels in its events.
+  for (uint32 i = 0; i < engine.eventInputCount(); ++i) addEventInput(STR16("Event In"), 1);
+  for (uint32 i = 0; i < engine.eventOutputCount(); ++i) addEventOutput(STR16("Event Out"), 1);
+  return kResultOk;
+}
+
+tresult PLUGIN_API LirexProcessor::setupProcessing(ProcessSetup& setup) {
+  const tresult result = AudioEffect::setupProcessing(setup);
+  if (result != kResultOk) return result;
+  if (!engine.setup(setup.sampleRate, setup.maxSamplesPerBlock)) return kResultFalse;
+  return kResultOk;
+}
+
+tresult PLUGIN_API LirexProcessor::setActive(TBool state) {
+  if (state && !engine.setup(processSetup.sampleRate, processSetup.maxSamplesPerBlock)) return kResultFalse;
+  // Deactivation keeps the kernel instance: the next activation replaces it.
+  const tresult result = AudioEffect::setActive(state);
+  if (result != kResultOk) return result;
+  return kResultOk;
+}
+
+tresult PLUGIN_API LirexProcessor::canProcessSampleSize(int32 symbolicSampleSize) {
+  return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
+}
+
+tresult PLUGIN_API LirexProcessor::setBusArrangements(SpeakerArrangement* inputs, int32 numIns,
+                                                      SpeakerArrangement* outputs, int32 numOuts) {
+  // The instrument has no audio input and exactly one stereo output.
+  if (numIns != 0 || numOuts != 1 || !outputs || outputs[0] != SpeakerArr::kStereo) return kResultFalse;
+  const tresult result = AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
+  if (result != kResultOk) return result;
+  return kResultOk;
+}
+
+uint32 PLUGIN_API LirexProcessor::getLatencySamples() {
+  if (!engine.useRateAdapter()) return 0;
+  const double rate = engine.sampleRate();
+  return static_cast<uint32>(
+      std::floor(rate * kAdapterKernelFrames / kKernelFallbackRate + kAdapterInputFrames + kRoundUp));
+}
+
+tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
+  if (data.symbolicSampleSize != kSample32) return kResultFalse;
+
+  queueParameterChanges(engine, data.inputParameterChanges);
+  queueNoteEvents(engine, data.inputEvents);
+
+  if (data.numSamples <= 0) {
+    // A parameter-only call: the engine records the values as its targets
+    // and drops every queued event; the changes are queued once more so they
+    // also reach the kernel at the start of the next real block.
+    engine.processBlock(nullptr, 0, nullptr, 0, 0);
+    queueParameterChanges(engine, data.inputParameterChanges);
+    return kResultOk;
+  }
+
+  if (data.numOutputs < 1 || !data.outputs) return kResultFalse;
+  const float* const* inputs = nullptr;
+  int32 inputChannels = 0;
+  if (data.numInputs >= 1 && data.inputs) {
+    inputs = data.inputs[0].channelBuffers32;
+    inputChannels = data.inputs[0].numChannels;
+  }
+  AudioBusBuffers& output = data.outputs[0];
+  if (!output.channelBuffers32 || output.numChannels < 1) return kResultFalse;
+
+  engine.processBlock(inputs, inputChannels, output.channelBuffers32, output.numChannels, data.numSamples);
+  output.silenceFlags = silenceFlagsFor(output, data.numSamples);
+  return engine.blockFailed() ? kResultFalse : kResultOk;
+}
+
+tresult PLUGIN_API LirexProcessor::notify(IMessage* message) { return AudioEffect::notify(message); }
+
+tresult PLUGIN_API LirexProcessor::setState(IBStream* state) { return state ? kNotImplemented : kResultFalse; }
+
+tresult PLUGIN_API LirexProcessor::getState(IBStream* state) { return state ? kNotImplemented : kResultFalse; }
+
+}  // namespace lirex

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every test: the main build (warnings as errors) with all unit,
+# integration and real-time tests; the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the concurrency tests under ThreadSanitizer;
+# and each fuzzer for a short bounded time.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+"$root/scripts/deps.sh"
+
+jobs="$(nproc)"
+run_tests() {
+  ctest --test-dir "$root/$1" --output-on-failure -j "$jobs" "${@:2}"
+}
+
+echo "== main build"
+scripts/build.sh build -DPENDULA_WERROR=ON
+run_tests build
+
+echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
+scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPENDULA_SANITIZE=address -DPENDULA_BUILD_BENCHMARKS=OFF
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_tests build-asan
+
+echo "== ThreadSanitizer (concurrency tests)"
+scripts/build.sh build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPENDULA_SANITIZE=thread -DPENDULA_BUILD_BENCHMARKS=OFF
+TSAN_OPTIONS=halt_on_error=1 run_tests build-tsan
+
+echo "== fuzzers (short runs)"
+scripts/fuzz.sh --seconds "${PENDULA_FUZZ_SECONDS:-5}"
+
+echo "All tests passed."

@@ -1,0 +1,123 @@
+// The edit controller as a host sees it: parameters, the factory program list
+// and its program-change parameter.
+#include "tests/integration/bundle_environment.h"
+#include "tools/harness/hosted_plugin.h"
+
+#include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/vst/ivstunits.h"
+
+#include <gtest/gtest.h>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using pendula::harness::HostedPlugin;
+using Call = pendula::harness::RecordingComponentHandler::Call;
+using Kind = pendula::harness::RecordingComponentHandler::Kind;
+
+namespace {
+
+constexpr ParamID kProgramChange = 0x3F010001;
+
+std::string ascii(const TChar* text) {
+  char buffer[256] = {};
+  UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof buffer);
+  return buffer;
+}
+
+class ControllerHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string error;
+    plugin = HostedPlugin::load(pendula::testing::bundlePath(), error);
+    ASSERT_TRUE(plugin) << error;
+    ASSERT_NE(plugin->controller(), nullptr);
+    controller = plugin->controller();
+    plugin->componentHandler().clear();
+  }
+  std::unique_ptr<HostedPlugin> plugin;
+  IEditController* controller = nullptr;
+};
+
+TEST_F(ControllerHostTest, TwentyOneParametersAndTheProgramChange) {
+  ASSERT_EQ(controller->getParameterCount(), 22);
+  for (int32 i = 0; i < 21; ++i) {
+    ParameterInfo info{};
+    ASSERT_EQ(controller->getParameterInfo(i, info), kResultOk);
+    EXPECT_EQ(info.id, static_cast<ParamID>(i));
+    EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
+  }
+  ParameterInfo program{};
+  ASSERT_EQ(controller->getParameterInfo(21, program), kResultOk);
+  EXPECT_EQ(program.id, kProgramChange);
+  EXPECT_FALSE(program.flags & ParameterInfo::kCanAutomate);
+  EXPECT_TRUE(program.flags & ParameterInfo::kIsProgramChange);
+  EXPECT_EQ(program.stepCount, 6);
+
+  String128 text{};
+  ASSERT_EQ(controller->getParamStringByValue(13, 0.004502251125562782, text), kResultOk);
+  EXPECT_EQ(ascii(text), "0.010000000000000002");
+  EXPECT_EQ(controller->normalizedParamToPlain(1, 0.8), 1.0);
+}
+
+TEST_F(ControllerHostTest, RootUnitAndFactoryPresetList) {
+  IUnitInfo* units = nullptr;
+  ASSERT_EQ(controller->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)), kResultOk);
+  ASSERT_EQ(units->getUnitCount(), 1);
+  UnitInfo root{};
+  ASSERT_EQ(units->getUnitInfo(0, root), kResultOk);
+  EXPECT_EQ(root.id, kRootUnitId);
+  EXPECT_EQ(ascii(root.name), "Root");
+  EXPECT_EQ(root.programListId, static_cast<ProgramListID>(kProgramChange));
+
+  ASSERT_EQ(units->getProgramListCount(), 1);
+  ProgramListInfo list{};
+  ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
+  EXPECT_EQ(list.id, static_cast<ProgramListID>(kProgramChange));
+  EXPECT_EQ(ascii(list.name), "Factory Presets");
+  ASSERT_EQ(list.programCount, 7);
+  const char* names[] = {"Pure Fifth",   "Golden Third", "Octave Bloom",    "Tritone Web",
+                         "Unison Drift", "Deep Siren",   "Cathedral Fourth"};
+  for (int32 p = 0; p < 7; ++p) {
+    String128 name{};
+    ASSERT_EQ(units->getProgramName(list.id, p, name), kResultOk);
+    EXPECT_EQ(ascii(name), names[p]);
+  }
+  units->release();
+}
+
+// Which preset a program-change value selects: value x 6, halves away from
+// zero. The preset is recognisable by osc1.wave and osc2.interval.
+TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
+  const struct {
+    double value;
+    double osc2Interval;  // normalized, distinct per preset
+  } cases[] = {
+      {1.0, 0.7083333333333334},   // index 6, "Cathedral Fourth"
+      {0.5, 0.75},                 // 3.0 exactly: "Tritone Web"
+      {0.58, 0.75},                // 3.48 goes down
+      {0.59, 0.5},                 // 3.54: "Unison Drift"
+      {0.0, 0.7916666666666666},   // "Pure Fifth"
+      {1.0 / 12, 0.6666666666666666},  // 0.5 rounds away from zero: "Golden Third"
+  };
+  for (const auto& c : cases) {
+    plugin->componentHandler().clear();
+    ASSERT_EQ(controller->setParamNormalized(kProgramChange, c.value), kResultOk);
+    EXPECT_EQ(controller->getParamNormalized(6), c.osc2Interval) << c.value;
+
+    // Every parameter is reported as a complete edit, then the host is told
+    // to re-read the values.
+    const auto& calls = plugin->componentHandler().calls();
+    ASSERT_EQ(calls.size(), 21u * 3 + 1) << c.value;
+    for (ParamID i = 0; i < 21; ++i) {
+      EXPECT_EQ(calls[i * 3].kind, Kind::BeginEdit);
+      EXPECT_EQ(calls[i * 3 + 1].kind, Kind::PerformEdit);
+      EXPECT_EQ(calls[i * 3 + 1].id, i);
+      EXPECT_EQ(calls[i * 3 + 1].value, controller->getParamNormalized(i));
+      EXPECT_EQ(calls[i * 3 + 2].kind, Kind::EndEdit);
+    }
+    EXPECT_EQ(calls.back().kind, Kind::Restart);
+    EXPECT_EQ(calls.back().flags, kParamValuesChanged);
+  }
+}
+
+}  // namespace

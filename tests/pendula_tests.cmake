@@ -1,0 +1,18 @@
+# pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>])
+# One GoogleTest executable registered as one CTest test. Label a test "tsan"
+# when it exercises threads meeting, so the ThreadSanitizer build runs it.
+function(pendula_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  # The ThreadSanitizer build runs only the tests labelled for it.
+  if(PENDULA_SANITIZE STREQUAL "thread" AND NOT "tsan" IN_LIST ARG_LABELS)
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  pendula_target_defaults(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "PENDULA_BUNDLE=${PENDULA_BUNDLE_DIR};PENDULA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    LABELS "${ARG_LABELS}")
+endfunction()
