@@ -1,0 +1,17 @@
+// Append-only JSON writers shared by every document and message the shell
+// writes: no whitespace, numbers in their shortest exact text, strings with
+// only the quote and the backslash escaped (every other byte passes through).
+#pragma once
+
+#include <string>
+
+namespace lirex {
+
+// The shortest text that reads back to the same double; null for NaN and
+// infinities.
+void jsonAppendNumber(std::string& out, double value);
+
+// The NUL-terminated text as a quoted string (a null text writes "").
+void jsonAppendQuoted(std::string& out, const char* text);
+
+}  // namespace lirex
