@@ -1,8 +1,9 @@
-# pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>])
+# pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>] [NEEDS_BUNDLE])
 # One GoogleTest executable registered as one CTest test. Label a test "tsan"
-# when it exercises threads meeting, so the ThreadSanitizer build runs it.
+# when it exercises threads meeting, so the ThreadSanitizer build runs it;
+# NEEDS_BUNDLE when it loads the built bundle.
 function(pendula_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_BUNDLE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   # The ThreadSanitizer build runs only the tests labelled for it.
   if(PENDULA_SANITIZE STREQUAL "thread" AND NOT "tsan" IN_LIST ARG_LABELS)
     return()
@@ -11,6 +12,10 @@ function(pendula_add_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
   pendula_target_defaults(${name})
+  # Tests that load the built bundle need it complete before they run.
+  if(ARG_NEEDS_BUNDLE)
+    add_dependencies(${name} Pendula)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "PENDULA_BUNDLE=${PENDULA_BUNDLE_DIR};PENDULA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
