@@ -6,7 +6,10 @@
 add_compile_options(-ffp-contract=off)
 
 # Warnings for our own sources; the SDK library turns them off for itself.
-set(PENDULA_WARNING_FLAGS -Wall -Wextra -Wshadow=local -Wno-unused-parameter)
+set(PENDULA_WARNING_FLAGS -Wall -Wextra -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND PENDULA_WARNING_FLAGS -Wshadow=local)
+endif()
 if(PENDULA_WERROR)
   list(APPEND PENDULA_WARNING_FLAGS -Werror)
 endif()
