@@ -1,0 +1,29 @@
+// Renders a run of frames of one sound state: at most one render quantum,
+// with no control-rate update and no event inside it.
+//
+// The per-frame rules fix the order of every rounding and addition; this
+// renderer keeps them while working in passes: first the LFO and the
+// smoothing for every frame of the run, then each active voice across the
+// whole run (accumulated into the voice sum in voice order, frame by frame),
+// then the master and pan stage. Coefficients the rules recompute every
+// frame from settings that cannot change inside a run (increments, the
+// smoothing and release coefficients, the pan gains for an unchanged pan)
+// are computed once; they are the same values.
+#pragma once
+
+#include "kernel/pendula_voice.h"
+
+namespace pendula::kernel {
+
+// The single-precision pan gains of the last pan position seen.
+struct PanGainCache {
+  float pan = -1;  // no pan position yet
+  float left = 0;
+  float right = 0;
+};
+
+// Renders `frames` (1..PENDULA_RENDER_QUANTUM) frames into left[0..frames-1]
+// and right[0..frames-1].
+void renderRun(PendulaVoice& voice, PanGainCache& panGains, float* left, float* right, int frames) noexcept;
+
+}  // namespace pendula::kernel
