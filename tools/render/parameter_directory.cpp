@@ -1,0 +1,90 @@
+#include "tools/render/parameter_directory.h"
+
+#include "params/param_catalogue.h"
+#include "tools/render/vst_text.h"
+
+#include <charconv>
+#include <strings.h>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace pendula::render {
+
+namespace {
+
+bool parseId(const std::string& text, ParamID& id) {
+  const char* end = text.data() + text.size();
+  const auto [stop, status] = std::from_chars(text.data(), end, id);
+  return !text.empty() && status == std::errc() && stop == end;
+}
+
+}  // namespace
+
+ParameterDirectory::ParameterDirectory(IEditController& controller) : controller(controller) {
+  for (int32 i = 0; i < controller.getParameterCount(); ++i) {
+    ParameterInfo info{};
+    if (controller.getParameterInfo(i, info) == kResultOk) infos.push_back(info);
+  }
+}
+
+const ParameterInfo* ParameterDirectory::byId(ParamID id) const {
+  for (const ParameterInfo& info : infos)
+    if (info.id == id) return &info;
+  return nullptr;
+}
+
+std::string ParameterDirectory::pathOf(const ParameterInfo& info) const {
+  if (info.id >= lirex::LIREX_PARAM_COUNT) return "";
+  const lirex::lirex_param_desc& desc = lirex::LIREX_PARAMS[info.id];
+  return utf8FromVst(info.title) == desc.title ? desc.path : "";
+}
+
+const ParameterInfo* ParameterDirectory::find(const std::string& name, std::string& error) const {
+  // A catalogue path counts only where this controller's parameter of that
+  // ID is the catalogue's; any other instrument is searched by title.
+  if (const lirex::lirex_param_desc* desc = lirex::lirex_param_by_path(name.c_str()))
+    if (const ParameterInfo* info = byId(desc->id); info && pathOf(*info) == desc->path) return info;
+
+  for (bool exact : {true, false}) {
+    std::vector<const ParameterInfo*> matches;
+    for (const ParameterInfo& info : infos) {
+      const std::string title = utf8FromVst(info.title);
+      if (exact ? title == name : ::strcasecmp(title.c_str(), name.c_str()) == 0) matches.push_back(&info);
+    }
+    if (matches.size() == 1) return matches.front();
+    if (matches.size() > 1) {
+      error = "the parameter name \"" + name + "\" is ambiguous: it is the title of the parameters with IDs";
+      for (const ParameterInfo* match : matches) error += " " + std::to_string(match->id);
+      return nullptr;
+    }
+  }
+
+  ParamID id = 0;
+  if (parseId(name, id))
+    if (const ParameterInfo* info = byId(id)) return info;
+  error = "unknown parameter \"" + name + "\" (give a parameter's path, title or ID; --list shows them)";
+  return nullptr;
+}
+
+bool ParameterDirectory::valueFromText(const ParameterInfo& info, const std::string& text, ParamValue& normalized,
+                                       std::string& error) const {
+  String128 entry{};
+  vstFromUtf8(text, entry);
+  ParamValue value = 0.0;
+  if (text.empty() || controller.getParamValueByString(info.id, entry, value) != kResultOk) {
+    error = "the parameter \"" + utf8FromVst(info.title) + "\" does not accept the value \"" + text + "\"";
+    return false;
+  }
+  normalized = value;
+  return true;
+}
+
+std::string ParameterDirectory::displayText(const ParameterInfo& info, ParamValue normalized) const {
+  String128 text{};
+  if (controller.getParamStringByValue(info.id, normalized, text) != kResultOk) return "?";
+  const std::string units = utf8FromVst(info.units);
+  return utf8FromVst(text) + (units.empty() ? "" : " " + units);
+}
+
+}  // namespace pendula::render
