@@ -15,10 +15,14 @@ void jsonAppendNumber(std::string& out, double value) {
 }
 
 void jsonAppendQuoted(std::string& out, const char* text) {
+  jsonAppendQuoted(out, text ? std::string_view(text) : std::string_view());
+}
+
+void jsonAppendQuoted(std::string& out, std::string_view text) {
   out += '"';
-  for (const char* p = text; p && *p; ++p) {
-    if (*p == '"' || *p == '\\') out += '\\';
-    out += *p;
+  for (const char byte : text) {
+    if (byte == '"' || byte == '\\') out += '\\';
+    out += byte;
   }
   out += '"';
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace lirex {
 
@@ -13,5 +14,9 @@ void jsonAppendNumber(std::string& out, double value);
 
 // The NUL-terminated text as a quoted string (a null text writes "").
 void jsonAppendQuoted(std::string& out, const char* text);
+
+// Every byte of the text as a quoted string, NUL bytes included, so keys read
+// from a document are written back exactly.
+void jsonAppendQuoted(std::string& out, std::string_view text);
 
 }  // namespace lirex

@@ -1,0 +1,86 @@
+// The component state's bank reference: reading the "bank" member and
+// resolving it against the product's compiled banks.
+#include "state/state_member_readers.h"
+#include "state/state_names.h"
+#include "state/state_reader.h"
+
+#include <cstring>
+#include <string>
+
+namespace lirex {
+
+namespace {
+
+template <size_t Capacity>
+void storeText(char (&field)[Capacity], const std::string& text) {
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+}
+
+// Stores a text that fits (at most Capacity - 1 bytes), else empties the
+// field. Returns whether the text was stored.
+template <size_t Capacity>
+bool storeTextOrClear(char (&field)[Capacity], const std::string& text) {
+  if (text.size() < Capacity) {
+    storeText(field, text);
+    return true;
+  }
+  field[0] = '\0';
+  return false;
+}
+
+struct BankTexts {
+  std::string id, bankVersion, sha256, source, presetId, instrument, locator;
+
+  std::string* find(const std::string& key) {
+    if (key == "id") return &id;
+    if (key == "bankVersion") return &bankVersion;
+    if (key == "sha256") return &sha256;
+    if (key == "source") return &source;
+    if (key == "presetId") return &presetId;
+    if (key == "instrument") return &instrument;
+    if (key == "locator") return &locator;
+    return nullptr;
+  }
+};
+
+void applyBankTexts(const BankTexts& texts, StateBankRef& bank) {
+  if (texts.id.empty() || texts.id.size() >= sizeof bank.id) return;
+  storeText(bank.id, texts.id);
+  storeTextOrClear(bank.bankVersion, texts.bankVersion);
+  storeTextOrClear(bank.sha256, texts.sha256);
+  if (isBankSourceName(texts.source)) storeTextOrClear(bank.source, texts.source);
+  bank.present = true;
+  // An empty locator or preset leaves what an earlier bank member stored.
+  if (!texts.locator.empty()) bank.locatorPresent = storeTextOrClear(bank.locator, texts.locator);
+  if (!texts.presetId.empty()) bank.presetIdPresent = storeTextOrClear(bank.presetId, texts.presetId);
+  if (!texts.instrument.empty()) storeTextOrClear(bank.instrument, texts.instrument);
+}
+
+}  // namespace
+
+bool parseBankMember(Reader& reader, StateBankRef& bank) {
+  BankTexts texts;
+  std::string key;
+  const bool parsed = readObject(reader, &key, [&] {
+    std::string* text = texts.find(key);
+    if (!text || !nextByteIs(reader, '"')) return skipValue(reader, kStateNestedMemberDepth);
+    text->clear();
+    if (!parseString(reader, text)) return false;
+    // The fields are NUL-terminated: a text ends at its first NUL byte, so
+    // what is measured is what is stored.
+    text->resize(std::strlen(text->c_str()));
+    return true;
+  });
+  if (!parsed) return false;
+  applyBankTexts(texts, bank);
+  return true;
+}
+
+int resolveBankStateRef(const StateChunk& chunk, uint32_t& compiledBankIndex) {
+  // The engine's bank recall answers 2 for a bank the product does not hold.
+  constexpr int kBankNotContained = 2;
+  return chunk.bank.present && chunk.bank.id[0] != '\0' ? kBankNotContained : 0;
+}
+
+}  // namespace lirex

@@ -1,0 +1,29 @@
+// Readers of the component state's nested members, each called with the
+// reader at the member's value (an object). Private to the state reader.
+#pragma once
+
+#include "state/json_reader.h"
+#include "state/state_chunk.h"
+
+#include <cstdint>
+
+namespace lirex {
+
+// Skip depth of the members of the document's nested objects.
+constexpr int kStateNestedMemberDepth = 2;
+
+// Double to int32, truncated toward zero and saturated; NaN gives 0.
+int32_t truncateToInt32(double value);
+
+// "sampler": {"v":1,"pads":{...}}; the pads replace the chunk's only for
+// version 1.
+bool parseSamplerMember(Reader& reader, StateChunk& chunk);
+
+// "authoredState": {"v":n,"bytes":"<base64>"}; undecodable bytes are ignored.
+bool parseAuthoredStateMember(Reader& reader, StateChunk& chunk);
+
+// "bank": the bank reference; texts that do not fit their fields are left
+// out by the rules of StateBankRef.
+bool parseBankMember(Reader& reader, StateBankRef& bank);
+
+}  // namespace lirex
