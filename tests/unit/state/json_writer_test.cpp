@@ -1,5 +1,7 @@
 #include "state/base64.h"
+#include "state/json_reader.h"
 #include "state/json_writer.h"
+#include "tests/unit/state/exact_text.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +37,26 @@ TEST(JsonWriter, NumbersTable) {
     std::string out = "[";
     jsonAppendNumber(out, c.value);
     EXPECT_EQ(out, std::string("[") + c.text);
+  }
+}
+
+// Every finite double the writer emits is read back to the same bits by the
+// document reader, which converts a bounded copy of the token.
+TEST(JsonWriter, RandomNumbersReadBackExactly) {
+  std::mt19937_64 random(20261218);
+  for (int i = 0; i < 100000; ++i) {
+    const uint64_t bits = random();
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    std::string text;
+    jsonAppendNumber(text, value);
+    const testing::ExactText exact(text);
+    Reader reader{exact.data(), exact.end()};
+    double back = 0;
+    ASSERT_TRUE(parseNumber(reader, &back)) << text;
+    ASSERT_EQ(reader.cursor, exact.end()) << text;
+    ASSERT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text;
   }
 }
 
