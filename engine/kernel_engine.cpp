@@ -1,57 +1,99 @@
 #include "engine/kernel_engine.h"
 
-#include <cmath>
+#include "engine/kernel_runtime.h"
+#include "engine/kernel_trace.h"
+
+#include <algorithm>
 
 namespace lirex {
 
 namespace {
-constexpr double kMinSampleRate = 0.000001;
-constexpr double kMaxSampleRate = 4000000.0;
-constexpr int32_t kMaxBlockFrames = 16384;
-
-void writeSilence(float* const* outputs, int32_t outputChannels, int32_t frames) {
-  if (!outputs || outputChannels < 1 || frames < 1) return;
-  for (int32_t c = 0; c < outputChannels; ++c)
-    if (float* channel = outputs[c])
-      for (int32_t i = 0; i < frames; ++i) channel[i] = 0.0f;
-}
+constexpr uint32_t kMidiChannelMask = 15;
 }  // namespace
 
-bool KernelEngine::setup(double sampleRate, int32_t maxBlockFrames) {
-  kernelReady_ = false;
-  blockFailed_ = false;
-  if (!std::isfinite(sampleRate) || sampleRate < kMinSampleRate || sampleRate > kMaxSampleRate) return false;
-  if (maxBlockFrames < 1 || maxBlockFrames > kMaxBlockFrames) return false;
-  sampleRate_ = sampleRate;
-  maxBlockFrames_ = maxBlockFrames;
-  queuedEvents_ = 0;
-  kernelReady_ = true;
-  return true;
+KernelEngine::KernelEngine(const PendulaKernelApi& kernel) : kernel_(kernel) {}
+
+// The kernel instance goes with the engine (KernelInstance's destructor).
+KernelEngine::~KernelEngine() = default;
+
+bool KernelEngine::kernelTrapped() noexcept { return kernelTrappedInProcess(); }
+
+bool KernelEngine::pushParamNormalized(uint32_t index, double normalized, int32_t sampleOffset) noexcept {
+  if (!ParamTargets::valid(index)) return false;
+  EngineEvent event;
+  event.kind = kEngineEventParameter;
+  event.sampleOffset = sampleOffset;
+  event.index = index;
+  event.value = lirex_param_denormalize(LIREX_PARAMS[index], normalized);
+  return events_.push(event);
 }
 
-bool KernelEngine::pushParamNormalized(uint32_t index, double /*normalized*/, int32_t /*sampleOffset*/) {
-  if (index > 20 || queuedEvents_ >= kMaxEvents) return false;
-  ++queuedEvents_;
-  return true;
+bool KernelEngine::pushNoteOn(int32_t note, double velocity, int32_t sampleOffset, uint32_t route,
+                              uint32_t channel) noexcept {
+  if (events_.size() >= EventQueue::kCapacity) return false;
+  EngineEvent event;
+  event.kind = kEngineEventNoteOn;
+  event.sampleOffset = sampleOffset;
+  event.value = resolveSamplerVelocity(note, velocity);
+  event.note = note;
+  event.route = route;
+  event.channel = channel & kMidiChannelMask;
+  return events_.push(event);
 }
 
-bool KernelEngine::pushNoteOn(int32_t, double, int32_t, uint32_t, uint32_t) {
-  if (queuedEvents_ >= kMaxEvents) return false;
-  ++queuedEvents_;
-  return true;
+bool KernelEngine::pushNoteOff(int32_t note, int32_t sampleOffset, uint32_t route, uint32_t channel) noexcept {
+  EngineEvent event;
+  event.kind = kEngineEventNoteOff;
+  event.sampleOffset = sampleOffset;
+  event.note = note;
+  event.route = route;
+  event.channel = channel & kMidiChannelMask;
+  return events_.push(event);
 }
 
-bool KernelEngine::pushNoteOff(int32_t, int32_t, uint32_t, uint32_t) {
-  if (queuedEvents_ >= kMaxEvents) return false;
-  ++queuedEvents_;
-  return true;
+void KernelEngine::setParamValue(uint32_t index, double plain) noexcept {
+  if (!ParamTargets::valid(index)) return;
+  targets_.setTarget(index, plain);
+  targets_.raiseDirty();
 }
 
-void KernelEngine::processBlock(const float* const*, int32_t, float* const* outputs, int32_t outputChannels,
-                                int32_t frames) {
-  queuedEvents_ = 0;
-  writeSilence(outputs, outputChannels, frames);
-  blockFailed_ = !kernelReady_ || (frames > 0 && (!outputs || outputChannels < 1 || frames > maxBlockFrames_));
+double KernelEngine::paramValue(uint32_t index) const noexcept {
+  return ParamTargets::valid(index) ? targets_.target(index) : 0.0;
+}
+
+void KernelEngine::setVariation(int32_t index) noexcept { variation_ = std::clamp(index, 0, kVariationCount - 1); }
+
+bool KernelEngine::pushProductParameter(uint32_t index, uint32_t frame, double plain, const char* source) noexcept {
+  const double status = kernel_.pushEvent(PENDULA_KERNEL_EVENT_PARAMETER, frame, index, plain);
+  const bool accepted = kernelAccepted(status);
+  if (accepted)
+    targets_.setShadow(index, plain);
+  else
+    targets_.raiseDirty();
+  trace::parameterPush(this, frame, index, plain, source, status);
+  return accepted;
+}
+
+void KernelEngine::republish(ParamMask masked) noexcept {
+  if (!targets_.takeDirty()) return;
+  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
+    if (!(masked >> i & 1u) && targets_.differsFromShadow(i))
+      pushProductParameter(i, 0, targets_.target(i), "republish");
+}
+
+void KernelEngine::deliverEvent(const EngineEvent& event, uint32_t frame, NoteCheck check) noexcept {
+  if (event.kind == kEngineEventParameter) {
+    targets_.setTarget(event.index, event.value);
+    pushProductParameter(event.index, frame, event.value, "queue");
+    return;
+  }
+  const bool on = event.kind == kEngineEventNoteOn;
+  const uint32_t kind = on ? PENDULA_KERNEL_EVENT_NOTE_ON : PENDULA_KERNEL_EVENT_NOTE_OFF;
+  const double value = on ? event.value : 0.0;
+  const double status = kernel_.pushEvent(kind, frame, static_cast<uint32_t>(event.note), value);
+  if (check == kNotesUnchecked) return;
+  trace::notePush(this, frame, kind, event.note, value, status);
+  if (!kernelAccepted(status)) recordRealtimeDiagnostic(kDiagnosticEventRejected, kSeverityError, kPhaseProcess);
 }
 
 }  // namespace lirex

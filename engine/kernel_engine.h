@@ -1,47 +1,207 @@
-// KernelEngine: the host-side driver of the product kernel, embedded in each
-// processor. It validates the host's processing configuration, owns the event
-// queue the processor fills during process, and renders blocks.
+// KernelEngine: the host-side driver of the product kernel, embedded by value
+// in each processor.
 //
-// This first form only queues and renders silence; the kernel is bound in a
-// later step without changing this interface.
+// It validates the host's processing configuration and creates the kernel
+// instance (main thread, engine_setup.cpp); owns the queue the processor
+// fills with parameter changes and notes during process, the parameter
+// targets and the values the kernel is known to hold (republished when they
+// differ); renders blocks in 128-frame quanta, directly or through the
+// sample-rate adapter when the kernel refuses the host rate (audio thread,
+// direct_render.cpp, adapter_render.cpp); and keeps the diagnostic ring with
+// its real-time queue (engine_diagnostics.cpp). The sound-pack and pad-
+// override hooks of the product family are inert here (sound_pack_hooks.cpp).
+//
+// The kernel is reached through a table of its ABI functions: by default the
+// product kernel linked into the module, in tests a fake.
+//
+// Threads: setup, the state and diagnostic operations and the sound-pack hooks
+// run on the main thread, never during processBlock; the queueing functions,
+// pushProductParameter, recordRealtimeDiagnostic and processBlock on the audio
+// thread, which never allocates, locks or makes a system call here (kernel
+// tracing aside, when switched on). They meet only at the parameter targets,
+// the real-time diagnostic queue and the published pad-override set.
 #pragma once
 
+#include "banks/sampler_pad_overrides.h"
+#include "banks/staged_bank.h"
+#include "diagnostics/runtime_diagnostic.h"
+#include "engine/event_queue.h"
+#include "engine/host_format.h"
+#include "engine/kernel_abi.h"
+#include "engine/kernel_instance.h"
+#include "engine/pad_override_publisher.h"
+#include "engine/param_targets.h"
+#include "engine/rate_adapter.h"
+#include "engine/realtime_diagnostic_queue.h"
+#include "engine/sampler_velocity.h"
+
+#include <array>
 #include <cstdint>
+#include <memory>
 
 namespace lirex {
 
+struct StateChunk;
+
+// Outcomes of recalling a compiled bank named by a restored state.
+enum SampleBankRecall : uint32_t {
+  kRecallNoBank = 0,          // the state names no bank
+  kRecallBankNotInBuild = 2,  // this build does not contain it
+  kRecallHashDiffers = 3,     // its manifest hash differs from the one compiled in
+};
+
 class KernelEngine {
  public:
-  // [main-thread, inactive] Configures for a host rate and maximum block size.
+  // Variations are stored with the component state; the engine only keeps one.
+  static constexpr int32_t kVariationCount = 20;
+  static constexpr int32_t kDefaultVariation = 16;
+
+  // The product kernel linked into the module (linked_kernel_api.cpp).
+  KernelEngine();
+  // Any kernel behind the same ABI; the table is copied.
+  explicit KernelEngine(const PendulaKernelApi& kernel);
+  ~KernelEngine();
+  KernelEngine(const KernelEngine&) = delete;
+  KernelEngine& operator=(const KernelEngine&) = delete;
+
+  // [main-thread, never during processBlock] Configures for a host rate and
+  // maximum block size and (re)creates the kernel instance; false, with a
+  // diagnostic, when the configuration or the kernel is unusable.
   bool setup(double sampleRate, int32_t maxBlockFrames);
 
-  // [audio-thread] Queue events for the coming block; false when refused.
-  bool pushParamNormalized(uint32_t index, double normalized, int32_t sampleOffset);
-  bool pushNoteOn(int32_t note, double velocity, int32_t sampleOffset, uint32_t route, uint32_t channel);
-  bool pushNoteOff(int32_t note, int32_t sampleOffset, uint32_t route, uint32_t channel);
+  // [audio-thread] Queue one event for the coming block; false, queueing
+  // nothing, when refused or when 2048 events are already queued.
+  bool pushParamNormalized(uint32_t index, double normalized, int32_t sampleOffset) noexcept;
+  bool pushNoteOn(int32_t note, double velocity, int32_t sampleOffset, uint32_t route, uint32_t channel) noexcept;
+  bool pushNoteOff(int32_t note, int32_t sampleOffset, uint32_t route, uint32_t channel) noexcept;
+  uint32_t queuedEventCount() const noexcept { return events_.size(); }
 
-  // [audio-thread] Renders one host block into the output channels.
-  void processBlock(const float* const* inputs, int32_t inputChannels, float* const* outputs, int32_t outputChannels,
-                    int32_t frames);
+  // [main-thread] Parameter targets (plain values) for state restore and
+  // capture; indices above 20 are ignored (setParamValue) or read as 0.
+  void setParamValue(uint32_t index, double plain) noexcept;
+  double paramValue(uint32_t index) const noexcept;
+  // Stored clamped to 0..19.
+  void setVariation(int32_t index) noexcept;
+  int32_t variation() const noexcept { return variation_; }
 
-  bool blockFailed() const { return blockFailed_; }
-  bool useRateAdapter() const { return useRateAdapter_; }
-  double sampleRate() const { return sampleRate_; }
-  int32_t maxBlockFrames() const { return maxBlockFrames_; }
+  // [audio-thread] Pushes one parameter value to the kernel at a quantum
+  // frame; source is "queue" or "republish" (for the trace). True when the
+  // kernel accepted; a refusal is offered again at the next quantum.
+  bool pushProductParameter(uint32_t index, uint32_t frame, double plain, const char* source) noexcept;
 
-  uint32_t eventInputCount() const { return 1; }
-  uint32_t eventOutputCount() const { return 0; }
-  uint32_t eventRouteForInput(int32_t /*busIndex*/) const { return 0; }
+  // [audio-thread] Renders one host block into the output channels; failures
+  // write silence and set blockFailed().
+  void processBlock(const float* const* inputs, int32_t inputChannels, float* const* outputs,
+                    int32_t outputChannels, int32_t frames) noexcept;
+  // [audio-thread] The sample-rate adapter's path of processBlock; false
+  // when the adapter failed (the caller then silences and blocks it).
+  bool processHandleV2RateConverted(const float* const* inputs, int32_t inputChannels, float* const* outputs,
+                                    int32_t outputChannels, int32_t frames) noexcept;
+
+  bool kernelReady() const noexcept { return kernelReady_; }
+  bool blockFailed() const noexcept { return blockFailed_; }
+  bool adapterFailed() const noexcept { return adapterFailed_; }
+  bool useRateAdapter() const noexcept { return useRateAdapter_; }
+  double sampleRate() const noexcept { return rate_.hertz; }
+  uint64_t rateNumerator() const noexcept { return rate_.numerator; }
+  uint64_t rateDenominator() const noexcept { return rate_.denominator; }
+  int32_t maxBlockFrames() const noexcept { return maxBlockFrames_; }
+  uint64_t rateAdapterCapacity() const noexcept { return adapter_.capacity(); }
+  uint32_t instanceToken() const noexcept { return kernel_.handle(); }
+  // Process-wide: some kernel has trapped (set for good).
+  static bool kernelTrapped() noexcept;
+
+  uint32_t eventInputCount() const noexcept { return 1; }
+  uint32_t eventOutputCount() const noexcept { return 0; }
+  uint32_t eventRouteForInput(int32_t /*busIndex*/) const noexcept { return 0; }
+  bool hasKernel() const noexcept { return true; }
+
+  // [main-thread] A full diagnostic record into the ring.
+  void recordDiagnostic(uint32_t code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
+  // [audio-thread] A compact entry for the main thread; dropped and counted when 32 wait.
+  void recordRealtimeDiagnostic(uint32_t code, uint8_t severity, uint8_t phase) noexcept {
+    realtime_.push_rt(code, severity, phase);
+  }
+  // [main-thread] Turns the waiting real-time entries into records.
+  void drainRuntimeDiagnostics();
+  // [main-thread] Whether real-time entries wait or were dropped since the last drain.
+  bool realtimeDiagnosticsPending() const noexcept { return realtime_.pending_main(); }
+  const lirex_runtime_diagnostic_ring& diagnostics() const noexcept { return diagnostics_; }
+
+  // Sound-pack hooks (sound_pack_hooks.cpp). This instrument contains no
+  // compiled banks and has no room for sample content.
+  // [audio-thread] Applied to every note-on velocity by pushNoteOn.
+  double resolveSamplerVelocity(int32_t note, double velocity) noexcept {
+    return velocity_.resolve(targets_, note, velocity);
+  }
+  // [main-thread] from here on.
+  bool requestSampleBankIndex(uint32_t index);
+  // kRecallBankNotInBuild (and a code-27 record) when the restored state
+  // names a bank, else kRecallNoBank.
+  uint32_t recallSampleBank(const StateChunk& chunk);
+  void unloadSampleBankContent() {}
+  // Records kRecallBankNotInBuild (code 27) and kRecallHashDiffers (code 28).
+  void recordBankRecallFailure(uint32_t outcome, const char* bankId);
+  // Always refused: false, and the runtime bank stays empty.
+  bool publishRuntimeBank(std::shared_ptr<const StagedBank> bank);
+  void recordRuntimeBankFailure(uint32_t outcome, const char* message, const char* source);
+  std::shared_ptr<const StagedBank> runtimeBank() const { return runtimeBank_; }
+  // False, keeping the current set, for a set the engine cannot accept.
+  bool publishSamplerPadOverrides(const SamplerPadOverrides& set);
+  void refreshSamplerPadVelocitySensitivity(const SamplerPadOverrides& overrides, const StagedBank* bank) {
+    velocity_.refreshSensitivity(overrides, bank);
+  }
+  // The set last accepted (what the component state writes back); null until then.
+  std::shared_ptr<const SamplerPadOverrides> samplerPadOverrides() const { return padOverrides_.current(); }
+  uint32_t samplerPadOverrideGeneration() const noexcept { return padOverrides_.generation(); }
+  float samplerPadVelocitySensitivity(int32_t note) const noexcept { return velocity_.sensitivity(note); }
+  // [audio-thread] A real-time reader's side of the published set.
+  const SamplerPadOverrides* publishedSamplerPadOverrides_rt() const noexcept { return padOverrides_.published_rt(); }
+  void announceSamplerPadOverridesInUse_rt(const SamplerPadOverrides* set) noexcept {
+    padOverrides_.announceInUse_rt(set);
+  }
 
  private:
-  static constexpr int32_t kMaxEvents = 2048;
+  // Parameters whose queued change at the block's start makes a republish moot.
+  using ParamMask = uint32_t;
+  static_assert(LIREX_PARAM_COUNT <= 32);
 
-  double sampleRate_ = 48000.0;
+  bool rejectHostFormat(double sampleRate, int32_t maxBlockFrames);
+  void createKernelInstance();
+  void republish(ParamMask masked) noexcept;
+  // The direct path traces notes and reports those the kernel refuses; the
+  // adapter path renders them whatever the kernel answers.
+  enum NoteCheck { kNotesChecked, kNotesUnchecked };
+  // A queued event at its quantum frame: parameter changes become targets
+  // and are pushed, notes go to the kernel as note on or off.
+  void deliverEvent(const EngineEvent& event, uint32_t frame, NoteCheck check) noexcept;
+  void renderDirect(float* const* outputs, int32_t outputChannels, int32_t frames) noexcept;
+  void recordParameterChangesOnly() noexcept;
+  void failBlock(float* const* outputs, int32_t outputChannels, int32_t frames, uint32_t code,
+                 uint8_t severity) noexcept;
+
+  KernelInstance kernel_;
+  HostRate rate_;
   int32_t maxBlockFrames_ = 0;
   bool kernelReady_ = false;
   bool blockFailed_ = false;
+  bool adapterFailed_ = false;
   bool useRateAdapter_ = false;
-  int32_t queuedEvents_ = 0;
+
+  lirex_runtime_diagnostic_ring diagnostics_;
+  RealtimeDiagnosticQueue realtime_;
+
+  EventQueue events_;
+  ParamTargets targets_;
+  int32_t variation_ = kDefaultVariation;
+
+  RateAdapter adapter_;
+  // The adapter path's kernel time of each queued event, by queue index.
+  std::array<uint64_t, EventQueue::kCapacity> eventKernelFrames_{};
+
+  std::shared_ptr<const StagedBank> runtimeBank_;  // always empty in this product
+  PadOverridePublisher padOverrides_;
+  SamplerVelocity velocity_;
 };
 
 }  // namespace lirex

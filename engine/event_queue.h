@@ -1,0 +1,60 @@
+// The engine's event queue: parameter changes and notes the processor queues
+// during one process call, at most 2048 of them. The direct render path
+// empties it every block; the sample-rate adapter keeps the events whose
+// kernel time has not come yet, stamped with their absolute host frame.
+//
+// [audio-thread] Fixed storage, no allocation; setup empties it on the main
+// thread while no block runs.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace lirex {
+
+enum EngineEventKind : uint32_t {
+  kEngineEventParameter = 0,
+  kEngineEventNoteOn = 1,
+  kEngineEventNoteOff = 2,
+};
+
+struct EngineEvent {
+  uint32_t kind = kEngineEventParameter;
+  int32_t sampleOffset = 0;  // frame within the host block
+  uint32_t index = 0;        // parameter ID for parameter changes
+  double value = 0.0;        // plain value, velocity, or 0 for note offs
+  int32_t note = 0;
+  uint32_t route = 0;
+  uint32_t channel = 0;        // 0..15
+  uint64_t absoluteFrame = 0;  // host-rate time assigned by the adapter
+  bool stamped = false;
+};
+
+class EventQueue {
+ public:
+  static constexpr uint32_t kCapacity = 2048;
+
+  // False, queueing nothing, when the queue is full.
+  bool push(const EngineEvent& event) noexcept;
+  void clear() noexcept { count_ = 0; }
+
+  uint32_t size() const noexcept { return count_; }
+  EngineEvent& operator[](uint32_t i) noexcept { return events_[i]; }
+  const EngineEvent& operator[](uint32_t i) const noexcept { return events_[i]; }
+
+  // Stable sorts: events with equal keys keep their queueing order.
+  void sortBySampleOffset() noexcept;
+  void sortByAbsoluteFrame() noexcept;
+
+  // Drops the first count events, keeping the others in order.
+  void dropFront(uint32_t count) noexcept;
+
+ private:
+  template <typename Key>
+  void insertionSort(Key key) noexcept;
+
+  std::array<EngineEvent, kCapacity> events_{};
+  uint32_t count_ = 0;
+};
+
+}  // namespace lirex
