@@ -1,11 +1,12 @@
 #include "controller/lirex_controller.h"
 
+#include "controller/bank_bridge.h"
+#include "controller/cadence_clock.h"
+#include "controller/host_identity.h"
 #include "params/factory_presets.h"
 #include "params/lirex_parameter.h"
 
 #include "pluginterfaces/base/ustring.h"
-
-#include <cmath>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -13,22 +14,21 @@ using namespace Steinberg::Vst;
 namespace lirex {
 
 namespace {
-
-constexpr uint32 kLastFactoryProgram = LIREX_FACTORY_PRESET_COUNT - 1;
-
-// value x 6 taken to the nearest integer (halves away from zero), read as
-// unsigned and limited to the last program: anything below 0 wraps to a huge
-// index and so ends up at the last program too.
-uint32 factoryProgramIndex(ParamValue value) {
-  const double scaled = std::round(value * kLastFactoryProgram);
-  if (!(scaled >= 0.0) || scaled >= kLastFactoryProgram) return kLastFactoryProgram;
-  return static_cast<uint32>(scaled);
+constexpr double kCadenceIntervalSeconds = 1.0 / 30;
 }
 
-}  // namespace
+LirexController::LirexController() : LirexController(systemMonotonicNanos) {}
 
-LirexController::LirexController() = default;
-LirexController::~LirexController() = default;
+LirexController::LirexController(MonotonicNanosClock lifecycleClock)
+    : bankBridge(std::make_unique<BankBridge>(*this)),
+      bankControl(bankBridge.get()),
+      hostFacts(emptyHostFacts()),
+      presetState(emptyPresetStateFacts()),
+      lifecycleLog(std::move(lifecycleClock)) {}
+
+// A host that releases the controller without terminating it must not leave
+// a timer calling into freed memory.
+LirexController::~LirexController() { stopCadenceClock(); }
 
 FUnknown* LirexController::createInstance(void* /*context*/) {
   return static_cast<IEditController*>(new LirexController());
@@ -37,10 +37,23 @@ FUnknown* LirexController::createInstance(void* /*context*/) {
 tresult PLUGIN_API LirexController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
+  captureHostIdentity(context, hostFacts);
   publishParameters();
   publishFactoryPresets();
+  refreshPresetState();
+  emitLifecycle(DiagnosticLifecycleKind::Created, -1);
+  startCadenceClock(context);
   return kResultOk;
 }
+
+tresult PLUGIN_API LirexController::terminate() {
+  emitLifecycle(DiagnosticLifecycleKind::Destroyed, -1);
+  stopCadenceClock();
+  return EditControllerEx1::terminate();
+}
+
+// The web-view editor is not part of this build: hosts get no view.
+IPlugView* PLUGIN_API LirexController::createView(FIDString /*name*/) { return nullptr; }
 
 void LirexController::publishParameters() {
   for (const lirex_param_desc& desc : LIREX_PARAMS) parameters.addParameter(new LirexParameter(desc));
@@ -64,40 +77,37 @@ void LirexController::publishFactoryPresets() {
   parameters.addParameter(programChange);
 }
 
-tresult PLUGIN_API LirexController::setParamNormalized(ParamID id, ParamValue value) {
-  const tresult result = EditControllerEx1::setParamNormalized(id, value);
-  if (result != kResultOk) return result;
-  if (id == kFactoryProgramListId) {
-    applyFactoryPreset(factoryProgramIndex(value));
-    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
-  }
+void LirexController::startCadenceClock(FUnknown* hostContext) {
+  if (cadenceClock) return;
+  HostRunLoopScope runLoop(hostContext);
+  cadenceClock = lirexStartCadenceClock(&LirexController::cadenceClockTick, this, kCadenceIntervalSeconds);
+}
+
+void LirexController::stopCadenceClock() {
+  lirexStopCadenceClock(cadenceClock);
+  cadenceClock = nullptr;
+}
+
+void LirexController::cadenceClockTick(void* controller) { static_cast<LirexController*>(controller)->tickCadence(); }
+
+void LirexController::setBridgeSink(Sink sink) { bridgeSink = std::move(sink); }
+
+void LirexController::sendToUi(const std::string& json) {
+  if (!bridgeSink) return;
+  // A copy: the sink may install another sink (or none) while it runs.
+  const Sink sink = bridgeSink;
+  sink(json);
+}
+
+tresult LirexController::sendToProcessor(const char* messageId, const std::string* payload) {
+  IMessage* message = allocateMessage();
+  if (!message) return kOutOfMemory;
+  message->setMessageID(messageId);
+  if (payload && message->getAttributes())
+    message->getAttributes()->setBinary("json", payload->data(), static_cast<uint32>(payload->size()));
+  const tresult result = sendMessage(message);
+  message->release();
   return result;
-}
-
-bool LirexController::presetDirty() {
-  if (!presetApplied) return false;
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (getParamNormalized(i) != appliedPresetValues[i]) return true;
-  return false;
-}
-
-void LirexController::applyFactoryPreset(uint32 index) {
-  if (index >= static_cast<uint32>(LIREX_FACTORY_PRESET_COUNT)) return;
-  const lirex_factory_preset& preset = LIREX_FACTORY_PRESETS[index];
-  if (!preset.normalized_values) return;
-
-  for (uint32 i = 0; i < LIREX_PARAM_COUNT; ++i) appliedPresetValues[i] = preset.normalized_values[i];
-  presetApplied = true;
-
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) {
-    const ParamValue value = preset.normalized_values[i];
-    beginEdit(i);
-    // The base class's setter: the override above would treat this as a
-    // host change again.
-    EditControllerEx1::setParamNormalized(i, value);
-    performEdit(i, value);
-    endEdit(i);
-  }
 }
 
 }  // namespace lirex

@@ -1,0 +1,97 @@
+// BankControl: the edit controller's side of sound packs.
+//
+// It turns the page's bank messages into requests to the audio processor,
+// keeps the controller's picture of the runtime bank (source, active
+// instrument, positionings and bank presets from the processor's last
+// reply) and its copy of the pad overrides, applies bank presets to the
+// parameters, and reports the whole picture to the page as
+// "lirex.bankState". It reaches the controller, the processor and the page
+// only through BankControlHost. Main thread only.
+//
+// In this product the engine refuses every staged bank and no bank is
+// compiled in, so the page's preset list is the factory list and loads end
+// in an error state; the paths are complete all the same. Hosted downloads
+// and the folder picker are not handled here yet: those messages are left
+// to the caller.
+#pragma once
+
+#include "banks/sampler_pad_overrides.h"
+#include "banks/staged_bank.h"
+
+#include <string>
+#include <vector>
+
+namespace lirex {
+
+struct BridgeMessage;
+
+using BankControlPreset = StagedPreset;
+
+class BankControlHost {
+ public:
+  virtual ~BankControlHost() = default;
+  // Delivers a JSON text to the page (dropped without one).
+  virtual void sendBankJson(const std::string& text) = 0;
+  // Sets parameter index (0..20) to a plain value as a complete host edit.
+  virtual void editParam(uint32_t index, double plain) = 0;
+  // Asks the processor to load a pack; its reply arrives later.
+  virtual void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
+                                  const std::string& instrument) = 0;
+  // Sends a pad override set to the processor; true when sent.
+  virtual bool applyPadOverrides(const SamplerPadOverrides& overrides) = 0;
+  // Records that a bank preset was applied.
+  virtual void notePresetSelected(const std::string& id, const std::string& name) = 0;
+};
+
+class BankControl {
+ public:
+  // host is borrowed and outlives the bank control.
+  explicit BankControl(BankControlHost* host);
+
+  // Dispatches one page message; true when it was a bank message handled.
+  bool handleMessage(const BridgeMessage& message);
+
+  // Builds and sends "lirex.bankState"; errorCode and requestedId may be
+  // null (reason null means "query").
+  void sendBankState(const char* reason, const char* errorCode = nullptr, const char* requestedId = nullptr);
+
+  // Applies the processor's reply to a load request.
+  void adoptRuntimeBankReply(const std::string& reply);
+
+  // Forgets the runtime bank; the requested instrument, the selected preset
+  // and the pad overrides stay.
+  void clearRuntimeFacts();
+
+  // Replaces the pad overrides with a restored set.
+  void adoptRestoredPadOverrides(const SamplerPadOverrides& overrides);
+
+  const SamplerPadOverrides& padOverrides() const { return pads; }
+  bool runtimeActive() const { return runtimeActive_; }
+  const std::vector<BankControlPreset>& bankPresets() const { return presets; }
+
+ private:
+  void handleRuntimeBank(const std::string& source, const std::string& bankPath, const std::string& instrument,
+                         const std::string& sha256);
+  void handleBankPreset(const std::string& id);
+  void adoptReplyLines(const std::string& reply, size_t linesStart);
+
+  BankControlHost* host;
+  bool runtimeActive_ = false;
+  std::string source;
+  std::string locator;
+  std::string sha256;
+  std::string requestedInstrument;
+  std::string instrumentId;
+  std::string instrumentName;
+  std::string instrumentList;
+  std::vector<std::string> positionings;  // raw reply lines: id, name, list
+  std::vector<BankControlPreset> presets;
+  std::string selectedPresetId;
+  SamplerPadOverrides pads;
+};
+
+// Splits a line at tabs at most n - 1 times from the left; the last field
+// keeps the remainder; padded with empty fields to exactly n.
+std::vector<std::string> splitFields(const std::string& line, size_t n);
+
+}  // namespace lirex

@@ -1,0 +1,44 @@
+// The cadence: 30 times a second the controller asks the processor for its
+// transport and drains its feeds. The processor answers with messages of its
+// own (controller_notify.cpp) whenever it has something to report.
+#include "controller/lirex_controller.h"
+
+#include "pluginterfaces/vst/ivstmessage.h"
+
+#include <algorithm>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex {
+
+namespace {
+constexpr double kCadenceHz = 30;
+constexpr double kSlowestCadenceHz = 1;
+}  // namespace
+
+void LirexController::tickCadence() {
+  pollTransport();
+  drainProcessorFeeds();
+}
+
+void LirexController::pollTransport() {
+  IMessage* message = allocateMessage();
+  if (!message) return;  // the next tick tries again
+  message->setMessageID("lirex.diag.transportPoll");
+  if (IAttributeList* attributes = message->getAttributes()) attributes->setInt("reset", transportResetPending ? 1 : 0);
+  sendMessage(message);
+  message->release();
+  transportResetPending = false;
+}
+
+void LirexController::drainProcessorFeeds() { sendToProcessor("lirex.diag.feedDrain", nullptr); }
+
+void LirexController::sendResetCounters() { sendToProcessor("lirex.diag.resetCounters", nullptr); }
+
+double LirexController::cadenceIntervalSeconds() const {
+  const double rate = feedHz > 0 ? feedHz : kCadenceHz;
+  return 1.0 / std::clamp(rate, kSlowestCadenceHz, kCadenceHz);
+}
+
+}  // namespace lirex

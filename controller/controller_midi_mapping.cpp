@@ -1,0 +1,56 @@
+// MIDI mapping: the host asks which parameter a controller drives, answered
+// from the user's CC map; adopting a new map tells the host to ask again.
+#include "controller/lirex_controller.h"
+
+#include "ccmap/cc_map_json.h"
+
+#include <algorithm>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex {
+
+namespace {
+constexpr CtrlNumber kLastMidiController = 127;
+}
+
+// Only the binding's controller, channel, enabled flag and parameter count:
+// the host drives the parameter with the raw controller value, so curves,
+// ranges, value modes and takeover do not apply to host-mapped controllers.
+tresult PLUGIN_API LirexController::getMidiControllerAssignment(int32 busIndex, int16 channel,
+                                                                CtrlNumber midiControllerNumber, ParamID& id) {
+  if (busIndex != 0 || midiControllerNumber < 0 || midiControllerNumber > kLastMidiController) return kResultFalse;
+  const uint32_t count = std::min(ccMap.count, CcMap::kMaxBindings);
+  for (uint32_t i = 0; i < count; ++i) {
+    const CcBinding& binding = ccMap.bindings[i];
+    if (!binding.enabled || binding.cc != midiControllerNumber) continue;
+    if (binding.channel != 0 && binding.channel != channel + 1) continue;
+    if (binding.param < 0 || binding.param >= static_cast<int32_t>(LIREX_PARAM_COUNT)) continue;
+    id = static_cast<ParamID>(binding.param);
+    return kResultTrue;
+  }
+  return kResultFalse;
+}
+
+void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) {
+  ccMap = map;
+  ccMapSet = true;
+  if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
+  sendCcMapToProcessor();
+  recordLifecycle(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
+  publishLastLifecycle();
+  if (notifyPage && bridgeSink) {
+    std::string out;
+    writeCcMapChangedJson(out, ccMap);
+    sendToUi(out);
+  }
+}
+
+void LirexController::sendCcMapToProcessor() {
+  std::string document;
+  writeCcMapJson(document, ccMap);
+  sendToProcessor("lirex.ccMap", &document);
+}
+
+}  // namespace lirex

@@ -1,0 +1,76 @@
+#include "tests/unit/controller/controller_fixture.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex::testing {
+
+IMPLEMENT_FUNKNOWN_METHODS(RecordingPeer, IConnectionPoint, IConnectionPoint::iid)
+
+tresult PLUGIN_API RecordingPeer::notify(IMessage* message) {
+  Received entry;
+  entry.id = message->getMessageID() ? message->getMessageID() : "";
+  if (IAttributeList* attributes = message->getAttributes()) {
+    const void* data = nullptr;
+    uint32 size = 0;
+    if (attributes->getBinary("json", data, size) == kResultTrue) {
+      entry.hasJson = true;
+      entry.json.assign(static_cast<const char*>(data), size);
+    }
+    entry.hasReset = attributes->getInt("reset", entry.reset) == kResultTrue;
+  }
+  received.push_back(entry);
+  return kResultOk;
+}
+
+std::vector<RecordingPeer::Received> RecordingPeer::withId(const std::string& id) const {
+  std::vector<Received> found;
+  for (const Received& entry : received)
+    if (entry.id == id) found.push_back(entry);
+  return found;
+}
+
+void ControllerTest::SetUp() {
+  host = new pendula::hosting::HostApplication(u"Unit Host");
+  handler = new pendula::harness::RecordingComponentHandler();
+  peer = new RecordingPeer();
+  controller = new LirexController([this] { return clockNanos; });
+  ASSERT_EQ(controller->initialize(host), kResultOk);
+  controller->setComponentHandler(handler);
+  controller->connect(peer);
+  controller->setBridgeSink([this](const std::string& message) { page.push_back(message); });
+  handler->clear();
+  peer->received.clear();
+}
+
+void ControllerTest::TearDown() {
+  controller->terminate();
+  controller->disconnect(peer);
+  controller->release();
+  peer->release();
+  handler->release();
+  host->release();
+}
+
+tresult ControllerTest::notifyFromProcessor(const char* id, const void* bytes, uint32_t size) {
+  auto* message = new pendula::hosting::HostMessage();
+  message->setMessageID(id);
+  if (bytes) message->getAttributes()->setBinary("json", bytes, size);
+  const tresult result = controller->notify(message);
+  message->release();
+  return result;
+}
+
+std::vector<std::string> ControllerTest::pageMessages(const std::string& type) const {
+  std::vector<std::string> found;
+  const std::string marker = "{\"type\":\"" + type + "\"";
+  for (const std::string& message : page)
+    if (message.rfind(marker, 0) == 0) found.push_back(message);
+  return found;
+}
+
+void ControllerTest::subscribe(const std::string& feeds, double hz) {
+  deliver("{\"type\":\"lirex.diag.subscribe\",\"feeds\":[" + feeds + "],\"hz\":" + std::to_string(hz) + "}");
+}
+
+}  // namespace lirex::testing

@@ -1,0 +1,151 @@
+// What the host sees: MIDI controller mapping from the CC map, the
+// controller's own state document and the restore from the component state.
+#include "tests/unit/controller/controller_fixture.h"
+
+#include "ccmap/cc_map_json.h"
+
+#include "public.sdk/source/common/memorystream.h"
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex::testing {
+namespace {
+
+// A memory stream holding text, read from its start.
+IPtr<MemoryStream> streamOf(const std::string& text) {
+  auto stream = owned(new MemoryStream());
+  int32 written = 0;
+  if (!text.empty()) stream->write(const_cast<char*>(text.data()), static_cast<int32>(text.size()), &written);
+  stream->seek(0, IBStream::kIBSeekSet, nullptr);
+  return stream;
+}
+
+std::string contents(MemoryStream& stream) { return std::string(stream.getData(), stream.getSize()); }
+
+class StateTest : public ControllerTest {
+ protected:
+  void adoptMap(const std::string& document) {
+    CcMap map;
+    ASSERT_TRUE(parseCcMapJson(document.data(), document.size(), map)) << document;
+    controller->adoptCcMap(map, false);
+  }
+  // The mapped parameter, or -1.
+  int32 mapped(int32 bus, int16 channel, CtrlNumber cc) {
+    ParamID id = 0;
+    return controller->getMidiControllerAssignment(bus, channel, cc, id) == kResultTrue ? static_cast<int32>(id) : -1;
+  }
+  std::string savedState() {
+    auto stream = owned(new MemoryStream());
+    EXPECT_EQ(controller->getState(stream), kResultOk);
+    return contents(*stream);
+  }
+};
+
+TEST_F(StateTest, MidiMappingFollowsTheCcMap) {
+  adoptMap(R"([{"cc":7,"path":"master.level"},{"cc":7,"path":"osc1.level"},)"
+           R"({"cc":1,"channel":3,"path":"lfo1.depth"},{"cc":2,"path":"lfo1.rate","enabled":false},)"
+           R"({"cc":3,"path":"amp.attack","curve":"log","min":0.5}])");
+  const struct {
+    int32 bus;
+    int16 channel;  // the host's, 0-based
+    CtrlNumber cc;
+    int32 expected;
+  } cases[] = {
+      {0, 0, 7, 17},   // the first of two bindings for the same controller
+      {0, 15, 7, 17},  // channel 0 in the map: any channel
+      {0, 2, 1, 11},   // map channel 3 is the host's channel 2
+      {0, 3, 1, -1},
+      {0, 0, 1, -1},
+      {0, 0, 2, -1},   // disabled
+      {0, 0, 3, 13},   // curve and range do not matter to the host
+      {1, 0, 7, -1},   // only bus 0
+      {0, 0, 128, -1},
+      {0, 0, -1, -1},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(mapped(c.bus, c.channel, c.cc), c.expected) << "bus " << c.bus << " channel " << c.channel << " cc "
+                                                          << c.cc;
+}
+
+TEST_F(StateTest, MidiMappingInterfacesAreAnswered) {
+  IMidiMapping* mapping = nullptr;
+  ASSERT_EQ(controller->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)), kResultOk);
+  mapping->release();
+  IUnitInfo* units = nullptr;
+  ASSERT_EQ(controller->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)), kResultOk);
+  units->release();
+  IEditController2* second = nullptr;
+  ASSERT_EQ(controller->queryInterface(IEditController2::iid, reinterpret_cast<void**>(&second)), kResultOk);
+  second->release();
+  EXPECT_EQ(controller->createView("editor"), nullptr);
+}
+
+TEST_F(StateTest, ControllerStateDocument) {
+  EXPECT_EQ(savedState(), "{}");
+  EXPECT_EQ(controller->setState(streamOf("{}")), kResultOk);
+  EXPECT_TRUE(edits().empty() && peer->received.empty()) << "{} changes nothing";
+  EXPECT_EQ(controller->setState(streamOf("")), kResultOk);
+  EXPECT_EQ(controller->setState(streamOf("{\"ccMap\":")), kResultFalse);
+  EXPECT_EQ(controller->setState(nullptr), kResultFalse);
+  EXPECT_EQ(controller->getState(nullptr), kResultFalse);
+  EXPECT_EQ(savedState(), "{}") << "a refused document changes nothing";
+
+  const std::string withMap = R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp"}]}})";
+  ASSERT_EQ(controller->setState(streamOf(withMap)), kResultOk);
+  EXPECT_EQ(savedState(), withMap);
+  EXPECT_EQ(mapped(0, 0, 74), 10);
+  ASSERT_EQ(pageMessages("lirex.ccMapChanged").size(), 1u);
+  ASSERT_EQ(pageMessages("lirex.bankState").size(), 2u);
+  EXPECT_NE(pageMessages("lirex.bankState")[1].find("\"reason\":\"restore\""), std::string::npos);
+
+  const std::string withPads =
+      R"({"ccMap":{"version":1,"bindings":[]},"sampler":{"v":1,"pads":{"kick":{"gain":0.5}}}})";
+  ASSERT_EQ(controller->setState(streamOf(withPads)), kResultOk);
+  EXPECT_EQ(savedState(), withPads);
+}
+
+TEST_F(StateTest, ComponentStateRestoresParametersAndRecordsIt) {
+  subscribe(R"("lifecycle")");
+  page.clear();
+  const std::string document =
+      R"({"params":{"osc1.level":0.3,"osc2.interval":-12,"amp.release":"x","master.level":inf},"variation":3})";
+  ASSERT_EQ(controller->setComponentState(streamOf(document)), kResultOk);
+  EXPECT_EQ(controller->getParamNormalized(3), 0.3);
+  EXPECT_EQ(controller->getParamNormalized(6), 0.0);
+  EXPECT_EQ(controller->getParamNormalized(17), 0.8) << "a value that is not finite is not restored";
+  EXPECT_TRUE(edits().empty()) << "restoring is no edit";
+  EXPECT_EQ(pageMessages("lirex.paramChanged").size(), 2u);
+  EXPECT_EQ(pageMessages("lirex.bankState").size(), 1u);
+  const auto events = pageMessages("lirex.lifecycle");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].find("\"kind\":\"stateRestored\",\"detail\":{\"stateBytes\":" + std::to_string(document.size()) +
+                           ",\"source\":\"component\"}"),
+            std::string::npos)
+      << events[0];
+  EXPECT_EQ(controller->currentPresetState().lastStateBytes, static_cast<int64_t>(document.size()));
+}
+
+TEST_F(StateTest, RefusedComponentStateChangesNothing) {
+  EXPECT_EQ(controller->setComponentState(nullptr), kResultFalse);
+  EXPECT_EQ(controller->setComponentState(streamOf(R"({"params":{"osc1.level":0.3}} trailing)")), kResultFalse);
+  EXPECT_EQ(controller->getParamNormalized(3), 0.8);
+  EXPECT_TRUE(page.empty());
+  EXPECT_EQ(controller->currentPresetState().lastStateBytes, -1);
+}
+
+// Streams hand their bytes over in pieces of 4096; a document of whole
+// pieces or with a remainder must arrive whole.
+TEST_F(StateTest, LongComponentStateIsReadWhole) {
+  for (const size_t size : {size_t{8192}, size_t{10001}}) {
+    const std::string head = R"({"params":{"osc1.level":0.3},"pad":")";
+    const std::string document = head + std::string(size - head.size() - 2, ' ') + "\"}";
+    ASSERT_EQ(document.size(), size);
+    controller->setParamNormalized(3, 0);
+    ASSERT_EQ(controller->setComponentState(streamOf(document)), kResultOk) << size;
+    EXPECT_EQ(controller->getParamNormalized(3), 0.3) << size;
+  }
+}
+
+}  // namespace
+}  // namespace lirex::testing
