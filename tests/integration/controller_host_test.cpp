@@ -1,10 +1,14 @@
 // The edit controller as a host sees it: parameters, the factory program list
-// and its program-change parameter.
+// and its program-change parameter, MIDI mapping, its own state, and who the
+// host is.
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 
+#include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,14 @@ using Kind = pendula::harness::RecordingComponentHandler::Kind;
 namespace {
 
 constexpr ParamID kProgramChange = 0x3F010001;
+
+IPtr<MemoryStream> streamOf(const std::string& text) {
+  auto stream = owned(new MemoryStream());
+  int32 written = 0;
+  if (!text.empty()) stream->write(const_cast<char*>(text.data()), static_cast<int32>(text.size()), &written);
+  stream->seek(0, IBStream::kIBSeekSet, nullptr);
+  return stream;
+}
 
 std::string ascii(const TChar* text) {
   char buffer[256] = {};
@@ -118,6 +130,87 @@ TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
     EXPECT_EQ(calls.back().kind, Kind::Restart);
     EXPECT_EQ(calls.back().flags, kParamValuesChanged);
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string controllerState(IEditController* controller) {
+  auto stream = owned(new MemoryStream());
+  if (controller->getState(stream) != kResultOk) return "(refused)";
+  return std::string(stream->getData(), stream->getSize());
+}
+
+TEST_F(ControllerHostTest, OwnStateCarriesTheCcMapTheHostMapsBy) {
+  EXPECT_EQ(controllerState(controller), "{}");
+  const std::string saved =
+      R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp"},)"
+      R"({"cc":1,"path":"lfo1.depth","channel":3}]}})";
+  ASSERT_EQ(controller->setState(streamOf(saved)), kResultOk);
+  EXPECT_EQ(controllerState(controller),
+            R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp"},)"
+            R"({"cc":1,"path":"lfo1.depth","channel":3}]}})");
+  ASSERT_EQ(plugin->componentHandler().calls().size(), 1u);
+  EXPECT_EQ(plugin->componentHandler().calls()[0].flags, kMidiCCAssignmentChanged);
+
+  IMidiMapping* mapping = nullptr;
+  ASSERT_EQ(controller->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)), kResultOk);
+  ParamID id = 0;
+  EXPECT_EQ(mapping->getMidiControllerAssignment(0, 9, 74, id), kResultTrue);
+  EXPECT_EQ(id, 10u);
+  EXPECT_EQ(mapping->getMidiControllerAssignment(0, 2, 1, id), kResultTrue);
+  EXPECT_EQ(id, 11u);
+  EXPECT_EQ(mapping->getMidiControllerAssignment(0, 0, 1, id), kResultFalse);
+  EXPECT_EQ(mapping->getMidiControllerAssignment(1, 0, 74, id), kResultFalse);
+  mapping->release();
+
+  EXPECT_EQ(controller->setState(streamOf("{\"ccMap\":[")), kResultFalse);
+  EXPECT_EQ(controller->setState(streamOf("")), kResultOk);
+  EXPECT_NE(controllerState(controller), "{}") << "neither changes the map";
+}
+
+// The processor does not know the host; the controller keeps the name it
+// captured and classifies it.
+TEST(ControllerHostIdentity, ValidatorHostsAreRecognised) {
+  pendula::harness::HostOptions options;
+  options.hostName = u"pluginval";
+  std::string error;
+  auto plugin = HostedPlugin::load(pendula::testing::bundlePath(), error, options);
+  ASSERT_TRUE(plugin) << error;
+
+  using SinkFn = void (*)(void*, const char*, size_t);
+  using InstallFn = int32_t (*)(FUnknown*, SinkFn, void*);
+  using DeliverFn = int32_t (*)(FUnknown*, const char*, size_t);
+  auto install = reinterpret_cast<InstallFn>(plugin->loadedModule().symbol("lirexInstallDiagnosticBridgeSink"));
+  auto deliver = reinterpret_cast<DeliverFn>(plugin->loadedModule().symbol("lirexDeliverDiagnosticBridgeMessage"));
+  ASSERT_TRUE(install && deliver);
+  std::string hello;
+  install(plugin->controller(), [](void* user, const char* bytes, size_t count) {
+    *static_cast<std::string*>(user) = std::string(bytes, count);
+  }, &hello);
+
+  // Facts as a processor reports them, with a name of its own.
+  unsigned char facts[1312] = {};
+  std::strcpy(reinterpret_cast<char*>(facts), "not the host");
+  const double rate = 96000;
+  std::memcpy(facts + 712, &rate, sizeof rate);
+  IConnectionPoint* connection = nullptr;
+  ASSERT_EQ(plugin->controller()->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&connection)),
+            kResultOk);
+  auto* message = new pendula::hosting::HostMessage();
+  message->setMessageID("lirex.diag.hostFacts");
+  message->getAttributes()->setBinary("json", facts, sizeof facts);
+  EXPECT_EQ(connection->notify(message), kResultOk);
+  message->release();
+  connection->release();
+
+  const std::string ready = R"({"type":"lirex.ready"})";
+  deliver(plugin->controller(), ready.data(), ready.size());
+  EXPECT_NE(hello.find(R"(,"host":{"hostName":"pluginval","validatorHost":"pluginval","sampleRate":96000,)"),
+            std::string::npos)
+      << hello;
+  install(plugin->controller(), nullptr, nullptr);
 }
 
 }  // namespace
