@@ -19,6 +19,8 @@ namespace {
 constexpr int kFailure = 1;
 constexpr int kUsage = 2;
 
+std::string fixtureBundle(const std::string& name) { return std::string(PENDULA_FIXTURE_BUNDLES) + "/" + name + ".vst3"; }
+
 TEST(RenderToolTest, RefusesWithAClearMessageAndLeavesNoFile) {
   const std::string bundle = bundlePath();
   const std::string phrase = midiFixture("phrase_format1.mid");
@@ -45,7 +47,7 @@ TEST(RenderToolTest, RefusesWithAClearMessageAndLeavesNoFile) {
        "bad note list: note 2 (\"C4:x:1\"): the start must be"},
       {"missing bundle", {folder + "/Nothing.vst3", "-o", out, "--notes", "C4:0:1"}, kFailure,
        "error: no VST 3 bundle at " + folder + "/Nothing.vst3"},
-      {"bundle without an instrument", {PENDULA_EFFECT_FIXTURE, "-o", out, "--notes", "C4:0:1"}, kFailure,
+      {"bundle without an instrument", {fixtureBundle("EffectOnly"), "-o", out, "--notes", "C4:0:1"}, kFailure,
        "holds no instrument: its audio module classes are \"Fixture Effect\" (Fx)"},
       {"a folder that is no bundle", {folder, "-o", out, "--notes", "C4:0:1"}, kFailure, "cannot load " + folder},
       {"unreadable MIDI file", {bundle, "-o", out, "--midi", folder + "/missing.mid"}, kFailure,
@@ -167,6 +169,49 @@ TEST(RenderToolTest, ListShowsParametersWithPathsAndThePresets) {
                            "Factory Presets     Pure Fifth  (selects the preset)", "presets (\"Factory Presets\"):",
                            "   6  Cathedral Fourth\n"})
     EXPECT_NE(run.out.find(text), std::string::npos) << text << " in\n" << run.out;
+}
+
+// The click instrument is the second class of its bundle, after an effect,
+// and reports 100 samples of latency: the click it plays for a note lands on
+// the note's own frame once the latency is made up for.
+TEST(RenderToolTest, FindsTheInstrumentAmongTheClassesAndMakesUpForItsLatency) {
+  const std::string out = freshFolder("latency") + "/out.wav";
+  const ToolRun run = runRenderTool({fixtureBundle("ClickInstrument"), "-o", out, "--notes", "60:0.5:0.1", "-b", "64"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("instrument  \"Click Instrument\" by Pendula Test Fixtures\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("latency     100 samples (compensated)\n"), std::string::npos) << run.out;
+  WavContent wav;
+  ASSERT_TRUE(readWav(out, wav));
+  EXPECT_EQ(wav.frames(), 28800);  // to the note's end at 0.6 s; the silent tail is dropped
+  std::vector<long> clicks;
+  for (long frame = 0; frame < wav.frames(); ++frame)
+    if (wav.samples[static_cast<size_t>(frame * 2)] != 0.0f) clicks.push_back(frame);
+  EXPECT_EQ(clicks, std::vector<long>{24000});
+  EXPECT_EQ(wav.samples[24000 * 2 + 1], 0.5f);
+}
+
+TEST(RenderToolTest, RefusesWhatAnInstrumentWithoutControllerCannotDoOrFails) {
+  const std::string folder = freshFolder("click_refusals");
+  const std::string out = folder + "/out.wav";
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::string message;
+  } rows[] = {
+      {"a preset", {"-p", "0"}, "the instrument has no edit controller, so no preset or parameter can be set"},
+      {"a parameter", {"-P", "Gain=1"}, "the instrument has no edit controller"},
+      {"a process call that fails", {"--notes", "60:0:0.1,0:0.5:0.1"}, "the instrument's process call failed at 0.491 s"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<std::string> arguments = {fixtureBundle("ClickInstrument"), "-o", out};
+    if (row.arguments.front() != "--notes") arguments.insert(arguments.end(), {"--notes", "60:0:0.1"});
+    arguments.insert(arguments.end(), row.arguments.begin(), row.arguments.end());
+    const ToolRun run = runRenderTool(arguments);
+    EXPECT_EQ(run.exitCode, kFailure);
+    EXPECT_NE(run.err.find(row.message), std::string::npos) << run.err;
+    EXPECT_TRUE(folderEntries(folder).empty());
+  }
 }
 
 }  // namespace
