@@ -24,6 +24,8 @@ struct RunControls {
   float pan[PENDULA_RENDER_QUANTUM];
 };
 
+// One LFO step: the value of the phase the frame starts at, then the phase
+// advance.
 void stepLfo(PendulaVoice& s, double dt) {
   double value;
   if (static_cast<int>(s.lfoWave) == WAVE_TRIANGLE) {
@@ -36,25 +38,68 @@ void stepLfo(PendulaVoice& s, double dt) {
   s.lfoValue = static_cast<float>(value);
 }
 
-// The LFO and the level, volume and pan smoothing, frame by frame.
+// Runs the LFO across the run, keeping each frame's value in `values` when
+// the level or pan follows it. On pitch, only the value the run ends with is
+// ever read (at the next control-rate update or note-on): a sine, saw or
+// square value depends on nothing but its phase, so the frames before the
+// last only advance the phase. The triangle integrates and steps every frame.
+void runLfo(PendulaVoice& s, int frames, bool everyFrame, float* values) {
+  const double dt = s.lfoRate / s.sampleRate;
+  int first = 0;
+  if (!everyFrame && static_cast<int>(s.lfoWave) != WAVE_TRIANGLE) {
+    for (; first < frames - 1; ++first) s.lfoPhase = advancePhase(s.lfoPhase, dt);
+  }
+  for (int i = first; i < frames; ++i) {
+    stepLfo(s, dt);
+    values[i] = s.lfoValue;
+  }
+}
+
+// One frame of smoothing towards target with coefficient k.
+float smoothed(float current, double target, double k) { return static_cast<float>(current + (target - current) * k); }
+
+// Smooths towards a target that stays the same across the run. Once a step
+// leaves the value where it is, every further step does too.
+void smoothTowardsConstant(float& current, double target, double k, int frames, float* out) {
+  int i = 0;
+  for (; i < frames; ++i) {
+    const float next = smoothed(current, target, k);
+    if (next == current && std::signbit(next) == std::signbit(current)) break;
+    current = next;
+    out[i] = current;
+  }
+  std::fill(out + i, out + frames, current);
+}
+
+// The LFO and the level, volume and pan smoothing of every frame of the run.
 void computeControls(PendulaVoice& s, int frames, RunControls& controls) {
-  const double lfoIncrement = s.lfoRate / s.sampleRate;
   const double k = static_cast<float>(1 - std::exp(-1 / (SMOOTH_TIME * s.sampleRate)));
-  const double osc2Target = s.osc2On >= 1 ? s.osc2Level : 0;
-  const double levelDepth = s.lfoTarget == LFO_TARGET_LEVEL ? s.lfoDepth * kLevelLfoScale : 0;
-  const double panDepth = s.lfoTarget == LFO_TARGET_PAN ? s.lfoDepth : 0;
-  for (int i = 0; i < frames; ++i) {
-    stepLfo(s, lfoIncrement);
-    s.smoothedOsc1Level = static_cast<float>(s.smoothedOsc1Level + (s.osc1Level - s.smoothedOsc1Level) * k);
-    s.smoothedOsc2Level = static_cast<float>(s.smoothedOsc2Level + (osc2Target - s.smoothedOsc2Level) * k);
-    const double volumeTarget = (1 - levelDepth) + s.lfoValue * levelDepth;
-    s.smoothedVolume = static_cast<float>(s.smoothedVolume + (volumeTarget - s.smoothedVolume) * k);
-    const double panTarget = std::clamp((s.lfoValue * panDepth) * 0.5 + 0.5, 0.0, 1.0);
-    s.smoothedPan = static_cast<float>(s.smoothedPan + (panTarget - s.smoothedPan) * k);
-    controls.osc1Level[i] = s.smoothedOsc1Level;
-    controls.osc2Level[i] = s.smoothedOsc2Level;
-    controls.volume[i] = s.smoothedVolume;
-    controls.pan[i] = s.smoothedPan;
+  const bool lfoOnLevel = s.lfoTarget == LFO_TARGET_LEVEL;
+  const bool lfoOnPan = s.lfoTarget == LFO_TARGET_PAN;
+  float lfo[PENDULA_RENDER_QUANTUM];
+  runLfo(s, frames, lfoOnLevel || lfoOnPan, lfo);
+
+  smoothTowardsConstant(s.smoothedOsc1Level, s.osc1Level, k, frames, controls.osc1Level);
+  smoothTowardsConstant(s.smoothedOsc2Level, s.osc2On >= 1 ? s.osc2Level : 0, k, frames, controls.osc2Level);
+  // Without the LFO on them, the volume target is (1 - 0) + lfo x 0 = 1
+  // and the pan target lfo x 0 x 0.5 + 0.5 = 0.5 in every frame.
+  if (lfoOnLevel) {
+    const double depth = s.lfoDepth * kLevelLfoScale;
+    for (int i = 0; i < frames; ++i) {
+      s.smoothedVolume = smoothed(s.smoothedVolume, (1 - depth) + lfo[i] * depth, k);
+      controls.volume[i] = s.smoothedVolume;
+    }
+  } else {
+    smoothTowardsConstant(s.smoothedVolume, 1, k, frames, controls.volume);
+  }
+  if (lfoOnPan) {
+    for (int i = 0; i < frames; ++i) {
+      const double target = std::clamp((lfo[i] * s.lfoDepth) * 0.5 + 0.5, 0.0, 1.0);
+      s.smoothedPan = smoothed(s.smoothedPan, target, k);
+      controls.pan[i] = s.smoothedPan;
+    }
+  } else {
+    smoothTowardsConstant(s.smoothedPan, 0.5, k, frames, controls.pan);
   }
 }
 
@@ -97,53 +142,92 @@ int stepEnvelope(PendulaVoice& s, int v, float releaseStep, int frames, float* l
   return frame;
 }
 
-template <typename Sample>
-void renderWave(float& phase, double dt, int frames, float* out, Sample sample) {
+// The oscillators of every voice sounding in a run, rendered frame by frame
+// across voices: each phase is a chain of dependent roundings, and working
+// on several chains at once lets them overlap. Phases of a voice freed
+// inside the run run on harmlessly; its next note-on starts them from 0.
+struct OscillatorBank {
+  int count = 0;
+  double increments[PENDULA_MAX_VOICES];
+  float phases[PENDULA_MAX_VOICES];
+  float triangles[PENDULA_MAX_VOICES];
+  float samples[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
+};
+
+template <int Wave>
+void renderBankAs(OscillatorBank& bank, int frames) {
   for (int i = 0; i < frames; ++i) {
-    out[i] = static_cast<float>(sample(static_cast<double>(phase)));
-    phase = advancePhase(phase, dt);
-  }
-}
-
-void renderOscillator(int wave, float& phase, float& triangle, double dt, int frames, float* out) {
-  switch (wave) {
-    case WAVE_TRIANGLE:
-      for (int i = 0; i < frames; ++i) {
-        triangle = triangleStep(triangle, phase, dt);
-        out[i] = triangle;
-        phase = advancePhase(phase, dt);
+    for (int j = 0; j < bank.count; ++j) {
+      const double t = bank.phases[j];
+      const double dt = bank.increments[j];
+      if constexpr (Wave == WAVE_TRIANGLE) {
+        bank.triangles[j] = triangleStep(bank.triangles[j], t, dt);
+        bank.samples[j][i] = bank.triangles[j];
+      } else {
+        bank.samples[j][i] = static_cast<float>(waveSample(Wave, t, dt));
       }
-      break;
-    case WAVE_SAW:
-      renderWave(phase, dt, frames, out, [dt](double t) { return sawSample(t, dt); });
-      break;
-    case WAVE_SQUARE:
-      renderWave(phase, dt, frames, out, [dt](double t) { return oscSquareSample(t, dt); });
-      break;
-    default:
-      renderWave(phase, dt, frames, out, [](double t) { return sineSample(t); });
-      break;
+      bank.phases[j] = advancePhase(bank.phases[j], dt);
+    }
   }
 }
 
-// Adds voice v's output for the run into sum, frame by frame.
-void accumulateVoice(PendulaVoice& s, int v, float releaseStep, const RunControls& controls, int frames,
-                     float* sum) {
-  float levels[PENDULA_RENDER_QUANTUM];
-  float osc1[PENDULA_RENDER_QUANTUM];
-  float osc2[PENDULA_RENDER_QUANTUM];
-  // The envelope does not depend on the oscillators, so it tells first how
-  // many frames the oscillators must run.
-  const int live = stepEnvelope(s, v, releaseStep, frames, levels);
-  renderOscillator(static_cast<int>(s.osc1Wave), s.phases1[v], s.triangles1[v], s.frequencies1[v] / s.sampleRate,
-                   live, osc1);
+void renderBank(int wave, OscillatorBank& bank, int frames) {
+  switch (wave) {
+    case WAVE_TRIANGLE: return renderBankAs<WAVE_TRIANGLE>(bank, frames);
+    case WAVE_SAW: return renderBankAs<WAVE_SAW>(bank, frames);
+    case WAVE_SQUARE: return renderBankAs<WAVE_SQUARE>(bank, frames);
+    default: return renderBankAs<WAVE_SINE>(bank, frames);
+  }
+}
+
+// Oscillator 1 or 2 of the given voices into a bank, rendered, and back.
+void renderOscillators(int wave, const PerVoice<float>& frequencies, PerVoice<float>& phases,
+                       PerVoice<float>& triangles, double sampleRate, const int* voices, int count, int frames,
+                       OscillatorBank& bank) {
+  bank.count = count;
+  for (int j = 0; j < count; ++j) {
+    bank.increments[j] = frequencies[voices[j]] / sampleRate;
+    bank.phases[j] = phases[voices[j]];
+    bank.triangles[j] = triangles[voices[j]];
+  }
+  renderBank(wave, bank, frames);
+  for (int j = 0; j < count; ++j) {
+    phases[voices[j]] = bank.phases[j];
+    triangles[voices[j]] = bank.triangles[j];
+  }
+}
+
+// Adds every sounding voice's output for the run into sum: the voices in
+// order, frame by frame, each for the frames it takes part in.
+void accumulateVoices(PendulaVoice& s, const RunControls& controls, int frames, float* sum) {
+  int voices[PENDULA_MAX_VOICES];
+  int count = 0;
+  for (int v = 0; v < PENDULA_MAX_VOICES; ++v)
+    if (s.voiceActive[v]) voices[count++] = v;
+  if (count == 0) return;
+
+  const float releaseStep =
+      static_cast<float>(1 - std::exp(-1 / ((s.release / kReleaseTimeConstants) * s.sampleRate)));
+  float levels[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
+  int live[PENDULA_MAX_VOICES];
+  // The envelope does not depend on the oscillators; voices it frees are
+  // found here.
+  for (int j = 0; j < count; ++j) live[j] = stepEnvelope(s, voices[j], releaseStep, frames, levels[j]);
+
+  OscillatorBank osc1;
+  OscillatorBank osc2;
+  renderOscillators(static_cast<int>(s.osc1Wave), s.frequencies1, s.phases1, s.triangles1, s.sampleRate, voices,
+                    count, frames, osc1);
   // Oscillator 2 runs even while switched off; only its level is then 0.
-  renderOscillator(static_cast<int>(s.osc2Wave), s.phases2[v], s.triangles2[v], s.frequencies2[v] / s.sampleRate,
-                   live, osc2);
-  for (int i = 0; i < live; ++i) {
-    const float mix = static_cast<float>(static_cast<double>(controls.osc1Level[i]) * osc1[i] +
-                                         static_cast<double>(controls.osc2Level[i]) * osc2[i]);
-    sum[i] = sum[i] + levels[i] * mix;
+  renderOscillators(static_cast<int>(s.osc2Wave), s.frequencies2, s.phases2, s.triangles2, s.sampleRate, voices,
+                    count, frames, osc2);
+
+  for (int j = 0; j < count; ++j) {
+    for (int i = 0; i < live[j]; ++i) {
+      const float mix = static_cast<float>(static_cast<double>(controls.osc1Level[i]) * osc1.samples[j][i] +
+                                           static_cast<double>(controls.osc2Level[i]) * osc2.samples[j][i]);
+      sum[i] = sum[i] + levels[j][i] * mix;
+    }
   }
 }
 
@@ -160,13 +244,10 @@ void renderRun(PendulaVoice& s, PanGainCache& panGains, float* left, float* righ
   RunControls controls;
   computeControls(s, frames, controls);
 
-  const float releaseStep =
-      static_cast<float>(1 - std::exp(-1 / ((s.release / kReleaseTimeConstants) * s.sampleRate)));
+  // A free voice adds nothing; one freed inside the run adds nothing after
+  // its last frame (adding zero would not change the sum either).
   float sum[PENDULA_RENDER_QUANTUM] = {};
-  // A voice that is free adds nothing; one freed inside the run adds nothing
-  // after its last frame (adding zero would not change the sum either).
-  for (int v = 0; v < PENDULA_MAX_VOICES; ++v)
-    if (s.voiceActive[v]) accumulateVoice(s, v, releaseStep, controls, frames, sum);
+  accumulateVoices(s, controls, frames, sum);
 
   const double master = s.masterLevel;
   for (int i = 0; i < frames; ++i) {

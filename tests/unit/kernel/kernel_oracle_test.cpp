@@ -102,6 +102,13 @@ std::vector<Scenario> scenarios() {
                      std::vector<ScenarioEvent>{param(0, kOsc1Octave, 2), param(0, kOsc2Interval, 12),
                                                 param(0, kTuningSystem, 1), on(0, 127, 1), on(50, 100, 0),
                                                 on(60, 119, 2.5), off(20000, 100), off(20000, 127)}});
+  // The benchmark's eight-voice patches: one waveform on both oscillators,
+  // the LFO on pitch.
+  for (const Wave wave : {kSine, kTriangle, kSaw, kSquare}) {
+    std::vector<ScenarioEvent> events = patch(wave, wave, kSine, 0, 0.12, 2.5);
+    for (const uint32_t note : {48u, 52u, 55u, 59u, 60u, 64u, 67u, 71u}) events.push_back(on(0, note, 0.8));
+    all.push_back({"eight-voice patch, wave " + std::to_string(wave), 48000, 24000, events});
+  }
   // Random events and values, out-of-range values included.
   {
     std::mt19937 random(20261218);
