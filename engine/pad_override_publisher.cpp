@@ -19,7 +19,7 @@ void PadOverridePublisher::publish(const SamplerPadOverrides& set) {
 }
 
 void PadOverridePublisher::releaseRetired() {
-  const SamplerPadOverrides* inUse = inUse_.load(std::memory_order_acquire);
+  const SamplerPadOverrides* inUse = inUse_.load(std::memory_order_seq_cst);
   std::erase_if(retired_, [inUse](const std::shared_ptr<const SamplerPadOverrides>& set) {
     return set.get() != inUse;
   });

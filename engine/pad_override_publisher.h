@@ -3,6 +3,12 @@
 // replaced set is retired and released on the main thread once the reader no
 // longer announces it as in use. This instrument's render path reads none of
 // them; the current set is what the component state writes back.
+//
+// A reader loads the published set, announces it, and uses it only if it is
+// still the published one after the announcement (otherwise it starts over).
+// Publication, the announcement and the main thread's look at it are all
+// sequentially consistent, so a set is either seen as announced or was
+// already replaced when the reader checked.
 #pragma once
 
 #include "banks/sampler_pad_overrides.h"
@@ -32,7 +38,7 @@ class PadOverridePublisher {
 
   // [audio-thread] The reader's side: the published set, and the set it uses.
   const SamplerPadOverrides* published_rt() const noexcept { return published_.load(std::memory_order_seq_cst); }
-  void announceInUse_rt(const SamplerPadOverrides* set) noexcept { inUse_.store(set, std::memory_order_release); }
+  void announceInUse_rt(const SamplerPadOverrides* set) noexcept { inUse_.store(set, std::memory_order_seq_cst); }
 
  private:
   std::shared_ptr<const SamplerPadOverrides> current_;
