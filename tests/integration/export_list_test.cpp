@@ -54,6 +54,10 @@ TEST(ExportList, OnlyTheModuleInterface) {
   for (const std::string& symbol : symbols) EXPECT_TRUE(allowed.count(symbol)) << "unexpected export " << symbol;
   for (const char* required : {"GetPluginFactory", "ModuleEntry", "ModuleExit"})
     EXPECT_TRUE(symbols.count(required)) << "missing export " << required;
+  for (const char* suffix : kKernelEntryPoints) {
+    const std::string required = std::string(PENDULA_KERNEL_PREFIX) + suffix;
+    EXPECT_TRUE(symbols.count(required)) << "missing kernel entry point " << required;
+  }
 }
 
 }  // namespace
