@@ -110,6 +110,9 @@ int main(int argc, char** argv) {
 
   if (report.tailCut)
     warn("the output was still sounding when the longest tail (--max-tail) had passed; the file ends there");
+  if (options.format == SampleFormat::Pcm24 && output.levels().peak > 1.0f)
+    warn("the output peaks above 0 dBFS (" + decibelText(output.levels().peak) +
+         "); the 24-bit PCM file is clipped there");
   if (output.levels().nonFinite > 0)
     warn("the instrument produced " + std::to_string(output.levels().nonFinite) + " samples that are not numbers");
   if (options.quiet) return 0;

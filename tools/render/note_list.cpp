@@ -1,7 +1,8 @@
 #include "tools/render/note_list.h"
 
+#include "tools/render/whole_text_number.h"
+
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <vector>
 
@@ -19,13 +20,6 @@ constexpr int kMinFields = 3;
 constexpr int kMaxFields = 4;
 // Semitones above C of the note letters A to G.
 constexpr int kLetterSemitones[] = {9, 11, 0, 2, 4, 5, 7};
-
-template <typename Number>
-bool wholeNumber(std::string_view text, Number& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, value);
-  return status == std::errc() && stop == end && !text.empty();
-}
 
 bool isNoteSeparator(char c) { return c == ',' || c == ';' || c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isFieldSeparator(char c) { return c == ':'; }
@@ -47,7 +41,7 @@ std::vector<std::string_view> split(std::string_view text, bool (*separator)(cha
 
 bool parsePitch(std::string_view text, int& pitch) {
   int number = 0;
-  if (wholeNumber(text, number)) {
+  if (parseWholeTextNumber(text, number)) {
     if (number < 0 || number > kMaxPitch) return false;
     pitch = number;
     return true;
@@ -62,7 +56,7 @@ bool parsePitch(std::string_view text, int& pitch) {
     ++next;
   }
   int octave = 0;
-  if (!wholeNumber(text.substr(next), octave)) return false;
+  if (!parseWholeTextNumber(text.substr(next), octave)) return false;
   const int value = (octave - kMinOctave) * kSemitonesPerOctave + semitone;
   if (value < 0 || value > kMaxPitch) return false;
   pitch = value;
@@ -91,16 +85,16 @@ bool parseNoteList(std::string_view text, NoteSequence& out, std::string& error)
       error = where + "\"" + std::string(parts[0]) + "\" is no pitch (a MIDI note number 0 to 127 or a name such as C4, F#3 or Bb2)";
       return false;
     }
-    if (!wholeNumber(parts[1], start) || !std::isfinite(start) || start < 0.0) {
+    if (!parseWholeTextNumber(parts[1], start) || !std::isfinite(start) || start < 0.0) {
       error = where + "the start must be a number of seconds, 0 or more";
       return false;
     }
-    if (!wholeNumber(parts[2], length) || !std::isfinite(length) || length <= 0.0) {
+    if (!parseWholeTextNumber(parts[2], length) || !std::isfinite(length) || length <= 0.0) {
       error = where + "the length must be a number of seconds above 0";
       return false;
     }
     if (parts.size() == kMaxFields &&
-        (!wholeNumber(parts[3], velocity) || velocity < kMinVelocity || velocity > kMaxVelocity)) {
+        (!parseWholeTextNumber(parts[3], velocity) || velocity < kMinVelocity || velocity > kMaxVelocity)) {
       error = where + "the velocity must be a whole number from 1 to 127";
       return false;
     }

@@ -2,24 +2,14 @@
 
 #include "params/param_catalogue.h"
 #include "tools/render/vst_text.h"
+#include "tools/render/whole_text_number.h"
 
-#include <charconv>
 #include <strings.h>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace pendula::render {
-
-namespace {
-
-bool parseId(const std::string& text, ParamID& id) {
-  const char* end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, id);
-  return !text.empty() && status == std::errc() && stop == end;
-}
-
-}  // namespace
 
 ParameterDirectory::ParameterDirectory(IEditController& controller) : controller(controller) {
   for (int32 i = 0; i < controller.getParameterCount(); ++i) {
@@ -61,7 +51,7 @@ const ParameterInfo* ParameterDirectory::find(const std::string& name, std::stri
   }
 
   ParamID id = 0;
-  if (parseId(name, id))
+  if (parseWholeTextNumber(name, id))
     if (const ParameterInfo* info = byId(id)) return info;
   error = "unknown parameter \"" + name + "\" (give a parameter's path, title or ID; --list shows them)";
   return nullptr;

@@ -1,10 +1,10 @@
 #include "tools/render/program_directory.h"
 
 #include "tools/render/vst_text.h"
+#include "tools/render/whole_text_number.h"
 
 #include "pluginterfaces/vst/ivstunits.h"
 
-#include <charconv>
 #include <strings.h>
 
 using namespace Steinberg;
@@ -59,9 +59,8 @@ bool ProgramDirectory::find(const std::string& nameOrIndex, ProgramChoice& choic
     if (::strcasecmp(names_[i].c_str(), nameOrIndex.c_str()) == 0) found = static_cast<int>(i);
   if (found < 0) {
     int index = -1;
-    const char* end = nameOrIndex.data() + nameOrIndex.size();
-    const auto [stop, status] = std::from_chars(nameOrIndex.data(), end, index);
-    if (status == std::errc() && stop == end && index >= 0 && index < static_cast<int>(names_.size())) found = index;
+    if (parseWholeTextNumber(nameOrIndex, index) && index >= 0 && index < static_cast<int>(names_.size()))
+      found = index;
   }
   if (found < 0) {
     error = "unknown preset \"" + nameOrIndex + "\"; the presets are:";

@@ -1,6 +1,7 @@
 #include "tools/render/render_options.h"
 
-#include <charconv>
+#include "tools/render/whole_text_number.h"
+
 #include <cmath>
 #include <getopt.h>
 
@@ -37,20 +38,12 @@ constexpr int kMaxWavRate = 1 << 30;
 
 enum LongOnly { kSaveState = 256, kMaxTail, kList };
 
-bool wholeText(const std::string& text, double& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, value);
-  return !text.empty() && status == std::errc() && stop == end && std::isfinite(value);
-}
-
-bool wholeText(const std::string& text, int& value) {
-  const char* end = text.data() + text.size();
-  const auto [stop, status] = std::from_chars(text.data(), end, value);
-  return !text.empty() && status == std::errc() && stop == end;
+bool finiteNumber(const std::string& text, double& value) {
+  return parseWholeTextNumber(text, value) && std::isfinite(value);
 }
 
 bool seconds(const char* option, const std::string& text, bool zeroAllowed, double& value, std::string& error) {
-  if (!wholeText(text, value) || value < 0.0 || (!zeroAllowed && value == 0.0) || value > kMaxRenderSeconds) {
+  if (!finiteNumber(text, value) || value < 0.0 || (!zeroAllowed && value == 0.0) || value > kMaxRenderSeconds) {
     error = std::string(option) + " takes a number of seconds " + (zeroAllowed ? "from 0" : "above 0") +
             " up to 86400, not \"" + text + "\"";
     return false;
@@ -80,7 +73,7 @@ bool applyOption(int code, const std::string& value, RenderOptions& options, std
     case kSaveState: options.saveStatePath = value; return true;
     case 'r': {
       int rate = 0;
-      if (!wholeText(value, rate) || rate < 1 || rate > kMaxWavRate) {
+      if (!parseWholeTextNumber(value, rate) || rate < 1 || rate > kMaxWavRate) {
         error = "--rate takes a whole number of hertz above 0, not \"" + value + "\"";
         return false;
       }
@@ -88,7 +81,7 @@ bool applyOption(int code, const std::string& value, RenderOptions& options, std
       return true;
     }
     case 'b':
-      if (!wholeText(value, options.render.blockSize) || options.render.blockSize < 1 ||
+      if (!parseWholeTextNumber(value, options.render.blockSize) || options.render.blockSize < 1 ||
           options.render.blockSize > kMaxBlockSize) {
         error = "--block takes a whole number of frames from 1 to 1048576, not \"" + value + "\"";
         return false;
