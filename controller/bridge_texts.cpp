@@ -3,7 +3,6 @@
 #include "ccmap/cc_map_json.h"
 #include "diagnostics/diagnostic_hello.h"
 #include "diagnostics/diagnostic_identity.h"
-#include "module/class_ids.h"
 #include "params/factory_presets.h"
 #include "state/json_writer.h"
 
@@ -16,12 +15,7 @@ namespace {
 void appendPlugin(std::string& out) {
   out += "{\"type\":\"lirex.hello\",\"plugin\":{\"id\":";
   jsonAppendQuoted(out, PENDULA_MODULE_ID);
-  out += ",\"name\":";
-  jsonAppendQuoted(out, kProductName);
-  out += ",\"vendor\":";
-  jsonAppendQuoted(out, kVendorName);
-  out += ",\"version\":";
-  jsonAppendQuoted(out, kProductVersion);
+  appendProductMembers(out);
   out += '}';
 }
 

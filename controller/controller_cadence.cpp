@@ -13,9 +13,8 @@ using namespace Steinberg::Vst;
 namespace lirex {
 
 namespace {
-constexpr double kCadenceHz = 30;
 constexpr double kSlowestCadenceHz = 1;
-}  // namespace
+}
 
 void LirexController::tickCadence() {
   pollTransport();

@@ -11,10 +11,6 @@
 
 namespace lirex {
 
-namespace {
-constexpr double kFastestFeedHz = 30;
-}
-
 DiagnosticLifecycleEvent& LirexController::recordLifecycle(DiagnosticLifecycleKind kind, int64_t atFrame) {
   return lifecycleLog.record(kind, atFrame);
 }
@@ -46,7 +42,7 @@ void LirexController::sendTransport(const TransportFact& fact, double nowMs) {
 
 void LirexController::subscribeFeeds(uint32_t feeds, double hz) {
   subscribedFeeds = feeds;
-  feedHz = std::min(hz, kFastestFeedHz);
+  feedHz = std::min(hz, kCadenceHz);
   replayLifecycle();
   if (hasTransport && bridgeSink && feedSubscribed(kFeedTransport)) sendTransport(lastTransport, lifecycleLog.nowMs());
   // The next fact counts as the first: the processor reports afresh.

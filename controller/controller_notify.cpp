@@ -22,7 +22,6 @@ namespace {
 
 constexpr uint32 kLongestLifecycleName = 63;
 constexpr uint32 kLargestRuntimeReport = 65536;
-constexpr double kDefaultFeedHz = 30;
 constexpr double kMillisecondsPerSecond = 1000;
 
 struct Payload {
@@ -67,7 +66,9 @@ tresult PLUGIN_API LirexController::notify(IMessage* message) {
   } else if (is("lirex.diag.lifecycle")) {
     const Payload payload = jsonPayload(*message);
     DiagnosticLifecycleKind kind{};
+    // The name is compared whole: a NUL inside it would otherwise cut it.
     if (payload.present && payload.size >= 1 && payload.size <= kLongestLifecycleName &&
+        !std::memchr(payload.bytes, '\0', payload.size) &&
         diagnosticLifecycleKindFromName(std::string(static_cast<const char*>(payload.bytes), payload.size).c_str(),
                                         kind))
       emitLifecycle(kind, -1);
@@ -141,7 +142,7 @@ void LirexController::adoptTransportFact(const TransportFact& fact) {
   const double now = lifecycleLog.nowMs();
   if (!changed) {
     // An unchanged transport is refreshed at the feed rate while playing.
-    const double rate = feedHz > 0 ? feedHz : kDefaultFeedHz;
+    const double rate = feedHz > 0 ? feedHz : kCadenceHz;
     const bool due = lastTransportSentMs < 0 || now - lastTransportSentMs >= kMillisecondsPerSecond / rate;
     if (!fact.playing || !due) return;
   }

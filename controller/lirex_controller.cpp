@@ -13,10 +13,6 @@ using namespace Steinberg::Vst;
 
 namespace lirex {
 
-namespace {
-constexpr double kCadenceIntervalSeconds = 1.0 / 30;
-}
-
 LirexController::LirexController() : LirexController(systemMonotonicNanos) {}
 
 LirexController::LirexController(MonotonicNanosClock lifecycleClock)
@@ -80,7 +76,7 @@ void LirexController::publishFactoryPresets() {
 void LirexController::startCadenceClock(FUnknown* hostContext) {
   if (cadenceClock) return;
   HostRunLoopScope runLoop(hostContext);
-  cadenceClock = lirexStartCadenceClock(&LirexController::cadenceClockTick, this, kCadenceIntervalSeconds);
+  cadenceClock = lirexStartCadenceClock(&LirexController::cadenceClockTick, this, 1.0 / kCadenceHz);
 }
 
 void LirexController::stopCadenceClock() {

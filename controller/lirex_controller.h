@@ -36,6 +36,9 @@ namespace lirex {
 // carries the same id.
 constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = 0x3F010001;
 
+// The cadence's rate, which is also the fastest feed rate a page may ask for.
+constexpr double kCadenceHz = 30;
+
 struct BridgeMessage;
 
 class LirexController : public Steinberg::Vst::EditControllerEx1,

@@ -48,6 +48,15 @@ const char* diagnosticTargetName(uint8_t target) {
   }
 }
 
+void appendProductMembers(std::string& out) {
+  out += ",\"name\":";
+  jsonAppendQuoted(out, kProductName);
+  out += ",\"vendor\":";
+  jsonAppendQuoted(out, kVendorName);
+  out += ",\"version\":";
+  jsonAppendQuoted(out, kProductVersion);
+}
+
 void writeDiagnosticIdentityJson(std::string& out, uint8_t target) {
   writeDiagnosticIdentityJson(out, target, processUiBundleFacts());
 }
@@ -55,12 +64,7 @@ void writeDiagnosticIdentityJson(std::string& out, uint8_t target) {
 void writeDiagnosticIdentityJson(std::string& out, uint8_t target, const UiBundleFacts& ui) {
   out += "{\"moduleId\":";
   jsonAppendQuoted(out, PENDULA_MODULE_ID);
-  out += ",\"name\":";
-  jsonAppendQuoted(out, kProductName);
-  out += ",\"vendor\":";
-  jsonAppendQuoted(out, kVendorName);
-  out += ",\"version\":";
-  jsonAppendQuoted(out, kProductVersion);
+  appendProductMembers(out);
   out += ",\"hostClass\":\"instrument\",\"target\":";
   jsonAppendQuoted(out, diagnosticTargetName(target));
   out += ",\"sdkVersion\":\"0.0.0\"";

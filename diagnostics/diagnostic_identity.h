@@ -21,6 +21,10 @@ enum DiagnosticTarget : uint8_t {
 // "vst3", "clap", "au", "standalone", "offline"; any other value "offline".
 const char* diagnosticTargetName(uint8_t target);
 
+// ,"name":...,"vendor":...,"version":... of the product, as the identity
+// object and the hello's plugin object carry them.
+void appendProductMembers(std::string& out);
+
 // With this module's UI bundle facts, read once per process.
 void writeDiagnosticIdentityJson(std::string& out, uint8_t target);
 void writeDiagnosticIdentityJson(std::string& out, uint8_t target, const UiBundleFacts& ui);

@@ -131,12 +131,13 @@ TEST_F(FeedTest, WrongSizedPayloadsAreIgnored) {
   subscribe(R"("transport","lifecycle")");
   page.clear();
   const TransportFact fact = playingFact(0);
-  const HostFacts facts = emptyHostFacts();
+  const unsigned char oversizeFacts[sizeof(HostFacts) + 1] = {};
   EXPECT_EQ(notifyFromProcessor("lirex.diag.transport", &fact, sizeof fact - 1), kResultOk);
   EXPECT_EQ(notifyFromProcessor("lirex.diag.transport", nullptr, 0), kResultOk);
-  EXPECT_EQ(notifyFromProcessor("lirex.diag.hostFacts", &facts, sizeof facts + 1), kResultOk);
+  EXPECT_EQ(notifyFromProcessor("lirex.diag.hostFacts", oversizeFacts, sizeof oversizeFacts), kResultOk);
   EXPECT_EQ(notifyFromProcessor("lirex.diag.lifecycle", "EditorOpened", 12), kResultOk);
   EXPECT_EQ(notifyFromProcessor("lirex.diag.lifecycle", "", 0), kResultOk);
+  EXPECT_EQ(notifyFromProcessor("lirex.diag.lifecycle", "reset\0junk", 10), kResultOk);
   EXPECT_EQ(notifyFromProcessor("lirex.runtimeDiagnostics", "", 0), kResultOk);
   EXPECT_EQ(notifyFromProcessor("lirex.diag.signal", "x", 1), kResultOk);
   EXPECT_TRUE(page.empty());
