@@ -38,7 +38,8 @@ class HostRunLoopScope {
   HostRunLoopScope& operator=(const HostRunLoopScope&) = delete;
 
  private:
-  void* previousRunLoop;  // the enclosing scope's, restored on exit
+  // The enclosing scope's run loop, restored on exit (Linux only).
+  [[maybe_unused]] void* previousRunLoop;
 };
 
 }  // namespace lirex
