@@ -26,6 +26,8 @@ constexpr double kRoundUp = 0.999999;
 
 LirexProcessor::LirexProcessor() { setControllerClass(kControllerUid); }
 
+LirexProcessor::LirexProcessor(const PendulaKernelApi& kernel) : engine(kernel) { setControllerClass(kControllerUid); }
+
 LirexProcessor::~LirexProcessor() = default;
 
 FUnknown* LirexProcessor::createInstance(void* /*context*/) {
@@ -46,15 +48,23 @@ tresult PLUGIN_API LirexProcessor::initialize(FUnknown* context) {
 tresult PLUGIN_API LirexProcessor::setupProcessing(ProcessSetup& setup) {
   const tresult result = AudioEffect::setupProcessing(setup);
   if (result != kResultOk) return result;
-  if (!engine.setup(setup.sampleRate, setup.maxSamplesPerBlock)) return kResultFalse;
+  if (!engine.setup(setup.sampleRate, setup.maxSamplesPerBlock)) {
+    reportRuntimeDiagnostics(true);
+    return kResultFalse;
+  }
+  reportHostFacts();
   return kResultOk;
 }
 
 tresult PLUGIN_API LirexProcessor::setActive(TBool state) {
-  if (state && !engine.setup(processSetup.sampleRate, processSetup.maxSamplesPerBlock)) return kResultFalse;
+  if (state && !engine.setup(processSetup.sampleRate, processSetup.maxSamplesPerBlock)) {
+    reportRuntimeDiagnostics(true);
+    return kResultFalse;
+  }
   // Deactivation keeps the kernel instance: the next activation replaces it.
   const tresult result = AudioEffect::setActive(state);
   if (result != kResultOk) return result;
+  reportHostFacts();
   return kResultOk;
 }
 
@@ -68,6 +78,7 @@ tresult PLUGIN_API LirexProcessor::setBusArrangements(SpeakerArrangement* inputs
   if (numIns != 0 || numOuts != 1 || !outputs || outputs[0] != SpeakerArr::kStereo) return kResultFalse;
   const tresult result = AudioEffect::setBusArrangements(inputs, numIns, outputs, numOuts);
   if (result != kResultOk) return result;
+  reportHostFacts();
   return kResultOk;
 }
 
@@ -107,11 +118,5 @@ tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
   output.silenceFlags = silenceFlagsFor(output, data.numSamples);
   return engine.blockFailed() ? kResultFalse : kResultOk;
 }
-
-tresult PLUGIN_API LirexProcessor::notify(IMessage* message) { return AudioEffect::notify(message); }
-
-tresult PLUGIN_API LirexProcessor::setState(IBStream* state) { return state ? kNotImplemented : kResultFalse; }
-
-tresult PLUGIN_API LirexProcessor::getState(IBStream* state) { return state ? kNotImplemented : kResultFalse; }
 
 }  // namespace lirex

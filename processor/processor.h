@@ -2,15 +2,30 @@
 //
 // It renders nothing itself: on the host's real-time thread it turns the
 // host's parameter queues and note events into the engine's event queue and
-// asks the engine to render the block; on the main thread it negotiates
-// buses and processing setup. The engine (embedded by value) owns the kernel
-// instance, the queue and the parameter targets.
+// asks the engine to render the block (processor.cpp). On the main thread it
+// negotiates buses and processing setup, reports the host's processing facts
+// and its runtime health to the edit controller (processor_host_facts.cpp,
+// processor_runtime_report.cpp), answers the controller's messages
+// (processor_messages.cpp, processor_sound_packs.cpp) and saves and restores
+// the component state (processor_state.cpp).
+//
+// The engine (embedded by value) owns the kernel instance, the queue and the
+// parameter targets. The host may call getState, setState and notify while
+// process runs: the two threads meet only inside the engine, at the parameter
+// targets with their dirty flag, the real-time diagnostic queue and the
+// published pad-override set. Every other member here belongs to the main
+// thread.
 #pragma once
 
+#include "ccmap/cc_map.h"
+#include "diagnostics/host_facts.h"
+#include "diagnostics/transport_ring.h"
 #include "engine/kernel_engine.h"
 #include "sdk/audio_effect.h"
 
 #include "base/source/fobject.h"
+
+#include <string>
 
 namespace lirex {
 
@@ -19,7 +34,10 @@ extern const Steinberg::FUID kControllerUid;
 
 class LirexProcessor : public Steinberg::Vst::AudioEffect {
  public:
+  // Drives the product kernel linked into the module.
   LirexProcessor();
+  // Drives any kernel behind the same ABI (tests give it a fake).
+  explicit LirexProcessor(const PendulaKernelApi& kernel);
   ~LirexProcessor() SMTG_OVERRIDE;
 
   static Steinberg::FUnknown* createInstance(void* context);
@@ -40,9 +58,33 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   OBJ_METHODS(LirexProcessor, AudioEffect)
 
   KernelEngine& kernelEngine() { return engine; }
+  // The processing facts last sent to the controller.
+  const HostFacts& lastHostFacts() const { return hostFacts; }
 
  private:
+  // Refreshes the host facts and sends them as "lirex.diag.hostFacts".
+  void reportHostFacts();
+  // Moves the engine's waiting real-time entries into its ring and sends the
+  // whole ring as "lirex.runtimeDiagnostics"; failed marks a failed setup.
+  void reportRuntimeDiagnostics(bool failed);
+
+  // Sound packs and pad overrides (processor_sound_packs.cpp).
+  void handleRuntimeBankRequest(const std::string& request);
+  void handlePadOverrides(const std::string& document);
+  // The pad-override and bank steps of setState.
+  void restoreSoundPackState(const StateChunk& chunk);
+
   KernelEngine engine;
+  HostFacts hostFacts = emptyHostFacts();
+  // This instrument asks the host for no transport, so nothing is ever
+  // captured into the ring and no transport fact is reported.
+  DiagnosticTransportRing transportRing;
+
+  // Bytes of the last "lirex.diag.presetLoaded", kept verbatim.
+  std::string loadedPresetId;
+  // The MIDI CC map last received or restored, carried by the state.
+  CcMap ccMap;
+  bool ccMapPresent = false;
 };
 
 }  // namespace lirex

@@ -1,0 +1,50 @@
+// The messages the processor accepts from the edit controller. Each carries
+// at most the "json" payload (and "lirex.diag.transportPoll" its integer
+// "reset"); a catalogue message whose payload cannot be read is ignored.
+// Main thread.
+#include "processor/processor.h"
+
+#include "ccmap/cc_map_json.h"
+#include "processor/message_payload.h"
+
+#include <cstring>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+
+namespace lirex {
+
+tresult PLUGIN_API LirexProcessor::notify(IMessage* message) {
+  const char* id = message ? message->getMessageID() : nullptr;
+  if (!id) return AudioEffect::notify(message);
+  const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
+
+  if (is("lirex.diag.transportPoll")) {
+    // A reset asks for the transport afresh; this processor reports none, so
+    // there is no last fact to forget.
+  } else if (is("lirex.diag.feedDrain") || is("lirex.diag.resetCounters")) {
+    // The processor keeps no feeds and no counters of its own.
+  } else if (is("lirex.diag.presetLoaded")) {
+    loadedPresetId = readJsonPayload(*message).value_or(std::string());
+  } else if (is("lirex.loadRuntimeBank")) {
+    if (const auto request = readJsonPayload(*message)) handleRuntimeBankRequest(*request);
+  } else if (is("lirex.padOverrides")) {
+    if (const auto document = readJsonPayload(*message)) handlePadOverrides(*document);
+  } else if (is("lirex.stageResourceSlot")) {
+    return kResultFalse;  // resource slots are not supported
+  } else if (is("lirex.ccMap")) {
+    CcMap received;
+    const auto document = readJsonPayload(*message);
+    if (document && parseCcMapJson(document->data(), document->size(), received)) {
+      ccMap = received;
+      ccMapPresent = true;
+    }
+  } else {
+    // The SDK reads a text message's attributes without looking.
+    if (!message->getAttributes()) return kResultFalse;
+    return AudioEffect::notify(message);
+  }
+  return kResultOk;
+}
+
+}  // namespace lirex
