@@ -22,19 +22,24 @@ double hann(uint32_t tap) {
 }
 }  // namespace
 
-void buildInterpolationTable(double cutoff, float* table) {
+void InterpolationTable::build(double cutoff) {
+  taps_.resize(size_t{kInterpolationPhases} * kInterpolationTaps);
+  sums_.resize(kInterpolationPhases);
+  const std::vector<float> ones(kInterpolationTaps, 1.0f);
   for (uint32_t p = 0; p < kInterpolationPhases; ++p) {
-    float* row = table + size_t{p} * kInterpolationTaps;
+    float* taps = taps_.data() + size_t{p} * kInterpolationTaps;
     const double fraction = static_cast<double>(p) / static_cast<double>(kInterpolationPhases);
     double sum = 0.0;
     for (uint32_t j = 0; j < kInterpolationTaps; ++j) {
       const double distance = fraction - (static_cast<double>(j) - static_cast<double>(kInterpolationCentreTap));
       const double tap = hann(j) * cutoff * sinc(cutoff * distance);
-      row[j] = static_cast<float>(tap);
+      taps[j] = static_cast<float>(tap);
       sum += tap;
     }
     if (sum != 0.0)
-      for (uint32_t j = 0; j < kInterpolationTaps; ++j) row[j] = static_cast<float>(static_cast<double>(row[j]) / sum);
+      for (uint32_t j = 0; j < kInterpolationTaps; ++j)
+        taps[j] = static_cast<float>(static_cast<double>(taps[j]) / sum);
+    sums_[p] = interpolationDot(taps, ones.data());
   }
 }
 

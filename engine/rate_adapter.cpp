@@ -20,6 +20,11 @@ constexpr uint64_t kLookahead = kInterpolationTaps - kInterpolationCentreTap - 1
 constexpr i128 kOutputDelayHostFrames = 16;
 constexpr i128 kOutputDelayKernelFrames = 20;
 constexpr uint64_t kStereo = 2;
+// FIFO room beyond a block at kernel rate (interpolation history on both
+// sides), and the floor of three blocks plus a little.
+constexpr uint64_t kCapacityHistoryFrames = 64;
+constexpr uint64_t kCapacityMinimumBlocks = 3;
+constexpr uint64_t kCapacityMinimumSlack = 8;
 
 // Floor division for a possibly negative numerator and a positive divisor.
 i128 floorDivide(i128 numerator, i128 divisor) {
@@ -33,29 +38,33 @@ uint32_t phaseFor(u128 remainder, u128 divisor, u128 half) {
   return static_cast<uint32_t>(std::min<u128>(phase, kInterpolationPhases - 1));
 }
 
-// One interpolated sample around absolute frame centre of a FIFO channel
-// whose first frame is at base and which holds fill (> 0) frames; tap
-// positions outside the FIFO read its first or last frame.
-float interpolate(const float* row, const float* channel, uint64_t base, uint64_t fill, uint64_t centre) {
+// One interpolated frame of both channels of a FIFO (channel 1 a capacity
+// after channel 0) around absolute frame centre, normalised by the weights;
+// the FIFO's first frame is at base and it holds fill (> 0) frames, and tap
+// positions outside it read its first or last frame.
+void interpolate(const InterpolationTable& table, uint32_t phase, const float* fifo, uint64_t capacity, uint64_t base,
+                 uint64_t fill, uint64_t centre, float& left, float& right) noexcept {
+  const float* channels[kStereo] = {fifo, fifo + capacity};
+  float* results[kStereo] = {&left, &right};
   const i128 first = static_cast<i128>(centre) - kInterpolationCentreTap - static_cast<i128>(base);
   const i128 last = static_cast<i128>(fill) - 1;
-  float sum = 0.0f;
-  float weights = 0.0f;
-  if (first >= 0 && first + kInterpolationTaps - 1 <= last) {
-    const float* samples = channel + static_cast<uint64_t>(first);
-    for (uint32_t j = 0; j < kInterpolationTaps; ++j) {
-      sum += row[j] * samples[j];
-      weights += row[j];
-    }
-  } else {
-    for (uint32_t j = 0; j < kInterpolationTaps; ++j) {
-      const i128 at = std::clamp<i128>(first + j, 0, last);
-      sum += row[j] * channel[static_cast<uint64_t>(at)];
-      weights += row[j];
-    }
+  const float weights = table.weightSum(phase);
+  if (weights == 0.0f) {
+    const uint64_t at = static_cast<uint64_t>(std::clamp<i128>(first + kInterpolationCentreTap, 0, last));
+    for (uint64_t c = 0; c < kStereo; ++c) *results[c] = channels[c][at];
+    return;
   }
-  if (weights == 0.0f) return channel[static_cast<uint64_t>(std::clamp<i128>(first + kInterpolationCentreTap, 0, last))];
-  return sum / weights;
+  if (first >= 0 && first + kInterpolationTaps - 1 <= last) {
+    for (uint64_t c = 0; c < kStereo; ++c)
+      *results[c] = interpolationDot(table.row(phase), channels[c] + static_cast<uint64_t>(first)) / weights;
+    return;
+  }
+  float clamped[kInterpolationTaps];
+  for (uint64_t c = 0; c < kStereo; ++c) {
+    for (uint32_t j = 0; j < kInterpolationTaps; ++j)
+      clamped[j] = channels[c][static_cast<uint64_t>(std::clamp<i128>(first + j, 0, last))];
+    *results[c] = interpolationDot(table.row(phase), clamped) / weights;
+  }
 }
 
 void discardFront(std::vector<float>& fifo, uint64_t capacity, uint64_t fill, uint64_t frames) {
@@ -69,8 +78,8 @@ void discardFront(std::vector<float>& fifo, uint64_t capacity, uint64_t fill, ui
 uint64_t RateAdapter::capacityFor(int32_t maxBlockFrames, const HostRate& rate) {
   const u128 scaled = u128(static_cast<uint64_t>(maxBlockFrames)) * kKernelRate * rate.denominator;
   const u128 kernelFrames = (scaled + rate.numerator - 1) / rate.numerator;  // ceiling
-  const u128 atKernelRate = kernelFrames + 64;
-  const u128 threeBlocks = u128(3) * static_cast<uint64_t>(maxBlockFrames) + 8;
+  const u128 atKernelRate = kernelFrames + kCapacityHistoryFrames;
+  const u128 threeBlocks = u128(kCapacityMinimumBlocks) * static_cast<uint64_t>(maxBlockFrames) + kCapacityMinimumSlack;
   const u128 capacity = std::max(atKernelRate, threeBlocks);
   return capacity > kMaxCapacity ? kMaxCapacity + 1 : static_cast<uint64_t>(capacity);
 }
@@ -82,11 +91,9 @@ void RateAdapter::configure(uint64_t capacity, const HostRate& rate) {
   inputFifo_.assign(kStereo * capacity, 0.0f);
   outputFifo_.assign(kStereo * capacity, 0.0f);
   kernelInput_.assign(kStereo * capacity, 0.0f);
-  upTable_.resize(kInterpolationTableFloats);
-  downTable_.resize(kInterpolationTableFloats);
   const double kernelRate = static_cast<double>(kKernelRate);
-  buildInterpolationTable(std::min(kernelRate / rate.hertz, 1.0), upTable_.data());
-  buildInterpolationTable(std::min(rate.hertz / kernelRate, 1.0), downTable_.data());
+  upTable_.build(std::min(kernelRate / rate.hertz, 1.0));
+  downTable_.build(std::min(rate.hertz / kernelRate, 1.0));
   reset();
 }
 
@@ -113,12 +120,15 @@ void RateAdapter::trimInput() noexcept {
   inputBase_ += discard;
 }
 
+i128 RateAdapter::kernelTimeOfHostOutput(uint64_t frame) const noexcept {
+  return (static_cast<i128>(frame) * kKernelRate - kOutputDelayHostFrames * kKernelRate) *
+             static_cast<i128>(denominator_) -
+         kOutputDelayKernelFrames * static_cast<i128>(numerator_);
+}
+
 void RateAdapter::trimOutput() noexcept {
   // The kernel frame the next host output frame starts from, less the taps before it.
-  const i128 scaled = (static_cast<i128>(hostOutputFrames_) * kKernelRate - kOutputDelayHostFrames * kKernelRate) *
-                          static_cast<i128>(denominator_) -
-                      kOutputDelayKernelFrames * static_cast<i128>(numerator_);
-  const i128 start = std::max<i128>(floorDivide(scaled, numerator_), 0);
+  const i128 start = std::max<i128>(floorDivide(kernelTimeOfHostOutput(hostOutputFrames_), numerator_), 0);
   if (start <= static_cast<i128>(kLookahead)) return;
   const uint64_t keepFrom = static_cast<uint64_t>(start) - kLookahead;
   if (keepFrom <= outputBase_) return;
@@ -154,10 +164,8 @@ uint64_t RateAdapter::produceKernelInput() noexcept {
     const uint64_t hostFrame = static_cast<uint64_t>(scaled / kernelDivisor);
     if (hostFrame + kLookahead >= end) break;
     const u128 remainder = scaled - u128(hostFrame) * kernelDivisor;
-    const float* row = upTable_.data() + size_t{phaseFor(remainder, kernelDivisor, half)} * kInterpolationTaps;
-    for (uint64_t c = 0; c < kStereo; ++c)
-      kernelInput_[c * capacity_ + produced] =
-          interpolate(row, inputFifo_.data() + c * capacity_, inputBase_, inputFill_, hostFrame);
+    interpolate(upTable_, phaseFor(remainder, kernelDivisor, half), inputFifo_.data(), capacity_, inputBase_,
+                inputFill_, hostFrame, kernelInput_[produced], kernelInput_[capacity_ + produced]);
     ++kernelInputPosition_;
     ++produced;
   }
@@ -180,17 +188,14 @@ bool RateAdapter::appendKernelOutput(const float* view, uint32_t frames) noexcep
 
 void RateAdapter::hostOutputFrame(uint64_t frame, float& left, float& right) const noexcept {
   left = right = 0.0f;
-  const i128 scaled = (static_cast<i128>(frame) * kKernelRate - kOutputDelayHostFrames * kKernelRate) *
-                          static_cast<i128>(denominator_) -
-                      kOutputDelayKernelFrames * static_cast<i128>(numerator_);
+  const i128 scaled = kernelTimeOfHostOutput(frame);
   if (scaled < 0) return;  // before the stream's first kernel frame
   const uint64_t position = static_cast<uint64_t>(scaled / numerator_);
   const u128 remainder = static_cast<u128>(scaled) - u128(position) * numerator_;
   // Discarded already, or not rendered yet.
   if (position < outputBase_ || position + kLookahead >= outputBase_ + outputFill_) return;
-  const float* row = downTable_.data() + size_t{phaseFor(remainder, numerator_, numerator_ / 2)} * kInterpolationTaps;
-  left = interpolate(row, outputFifo_.data(), outputBase_, outputFill_, position);
-  right = interpolate(row, outputFifo_.data() + capacity_, outputBase_, outputFill_, position);
+  interpolate(downTable_, phaseFor(remainder, numerator_, numerator_ / 2), outputFifo_.data(), capacity_, outputBase_,
+              outputFill_, position, left, right);
 }
 
 void RateAdapter::finishBlock(float* const* outputs, int32_t outputChannels, int32_t frames) noexcept {

@@ -54,6 +54,8 @@ class RateAdapter {
   void finishBlock(float* const* outputs, int32_t outputChannels, int32_t frames) noexcept;
 
  private:
+  // The kernel time a host output frame shows, times the rate's numerator.
+  __int128 kernelTimeOfHostOutput(uint64_t frame) const noexcept;
   void trimInput() noexcept;
   void trimOutput() noexcept;
   void hostOutputFrame(uint64_t frame, float& left, float& right) const noexcept;
@@ -65,8 +67,8 @@ class RateAdapter {
   std::vector<float> inputFifo_;    // channel 0, then channel 1, capacity_ each
   std::vector<float> outputFifo_;   // kernel rate
   std::vector<float> kernelInput_;  // kernel rate; sets the pace, not handed to the kernel
-  std::vector<float> upTable_;      // host rate to kernel rate
-  std::vector<float> downTable_;    // kernel rate to host rate
+  InterpolationTable upTable_;      // host rate to kernel rate
+  InterpolationTable downTable_;    // kernel rate to host rate
 
   uint64_t inputFill_ = 0;
   uint64_t outputFill_ = 0;

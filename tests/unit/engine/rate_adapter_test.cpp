@@ -15,30 +15,31 @@ namespace {
 
 constexpr int32_t kMaxBlock = 512;
 
-std::vector<float> table(double cutoff) {
-  std::vector<float> taps(kInterpolationTableFloats);
-  buildInterpolationTable(cutoff, taps.data());
+InterpolationTable table(double cutoff) {
+  InterpolationTable taps;
+  taps.build(cutoff);
   return taps;
 }
 
 TEST(InterpolationTable, RowsAreNormalisedWindowedSincs) {
-  const std::vector<float> full = table(1.0);
+  const InterpolationTable full = table(1.0);
   // At phase 0 with the full band, the kernel is the unit impulse on the centre tap.
   for (uint32_t j = 0; j < kInterpolationTaps; ++j)
-    EXPECT_NEAR(full[j], j == kInterpolationCentreTap ? 1.0f : 0.0f, 1e-7) << j;
+    EXPECT_NEAR(full.row(0)[j], j == kInterpolationCentreTap ? 1.0f : 0.0f, 1e-7) << j;
   // Half way between two samples it is symmetric about them.
-  const float* half = &full[512 * kInterpolationTaps];
+  const float* half = full.row(512);
   for (uint32_t j = 0; j < kInterpolationTaps; ++j) EXPECT_EQ(half[j], half[kInterpolationTaps - 1 - j]) << j;
   // The window is zero at both ends, and every row sums to 1.
   for (double cutoff : {1.0, 44100.0 / 48000.0, 0.5}) {
-    const std::vector<float> taps = table(cutoff);
+    const InterpolationTable taps = table(cutoff);
     for (uint32_t p = 0; p < kInterpolationPhases; ++p) {
-      const float* row = &taps[p * kInterpolationTaps];
+      const float* row = taps.row(p);
       EXPECT_EQ(row[0], 0.0f);
       EXPECT_EQ(row[kInterpolationTaps - 1], 0.0f);
       double sum = 0.0;
       for (uint32_t j = 0; j < kInterpolationTaps; ++j) sum += row[j];
       ASSERT_NEAR(sum, 1.0, 1e-6) << cutoff << " row " << p;
+      ASSERT_NEAR(taps.weightSum(p), 1.0f, 1e-6) << cutoff << " row " << p;
     }
   }
 }
