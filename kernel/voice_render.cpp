@@ -1,5 +1,7 @@
 #include "kernel/voice_render.h"
 
+#include "kernel/oscillator_bank.h"
+#include "kernel/voice_mix.h"
 #include "kernel/waveforms.h"
 
 #include <algorithm>
@@ -107,6 +109,12 @@ void computeControls(PendulaVoice& s, int frames, RunControls& controls) {
 // the voice takes part in: all of them, or up to and including the frame
 // its release ends and frees it.
 int stepEnvelope(PendulaVoice& s, int v, float releaseStep, int frames, float* levels) {
+  // Held: nothing inside a run can end the sustain.
+  if (s.envelopeStages[v] == STAGE_SUSTAIN) {
+    std::fill(levels, levels + frames, s.envelopePeaks[v]);
+    s.envelopeLevels[v] = s.envelopePeaks[v];
+    return frames;
+  }
   float level = s.envelopeLevels[v];
   int frame = 0;
   while (frame < frames) {
@@ -142,58 +150,30 @@ int stepEnvelope(PendulaVoice& s, int v, float releaseStep, int frames, float* l
   return frame;
 }
 
-// The oscillators of every voice sounding in a run, rendered frame by frame
-// across voices: each phase is a chain of dependent roundings, and working
-// on several chains at once lets them overlap. Phases of a voice freed
-// inside the run run on harmlessly; its next note-on starts them from 0.
-struct OscillatorBank {
-  int count = 0;
-  double increments[PENDULA_MAX_VOICES];
-  float phases[PENDULA_MAX_VOICES];
-  float triangles[PENDULA_MAX_VOICES];
-  float samples[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
+// One oscillator of the given voices into lanes of the bank, and back.
+struct OscillatorFields {
+  int wave;
+  const PerVoice<float>& frequencies;
+  PerVoice<float>& phases;
+  PerVoice<float>& triangles;
 };
 
-template <int Wave>
-void renderBankAs(OscillatorBank& bank, int frames) {
-  for (int i = 0; i < frames; ++i) {
-    for (int j = 0; j < bank.count; ++j) {
-      const double t = bank.phases[j];
-      const double dt = bank.increments[j];
-      if constexpr (Wave == WAVE_TRIANGLE) {
-        bank.triangles[j] = triangleStep(bank.triangles[j], t, dt);
-        bank.samples[j][i] = bank.triangles[j];
-      } else {
-        bank.samples[j][i] = static_cast<float>(waveSample(Wave, t, dt));
-      }
-      bank.phases[j] = advancePhase(bank.phases[j], dt);
-    }
+void loadLanes(OscillatorBank& bank, int group, const OscillatorFields& fields, double sampleRate, const int* voices,
+               int count) {
+  const int first = group * count;
+  bank.groups[group] = LaneGroup{first, count, fields.wave};
+  for (int j = 0; j < count; ++j) {
+    bank.increments[first + j] = fields.frequencies[voices[j]] / sampleRate;
+    bank.phases[first + j] = fields.phases[voices[j]];
+    bank.triangles[first + j] = fields.triangles[voices[j]];
   }
 }
 
-void renderBank(int wave, OscillatorBank& bank, int frames) {
-  switch (wave) {
-    case WAVE_TRIANGLE: return renderBankAs<WAVE_TRIANGLE>(bank, frames);
-    case WAVE_SAW: return renderBankAs<WAVE_SAW>(bank, frames);
-    case WAVE_SQUARE: return renderBankAs<WAVE_SQUARE>(bank, frames);
-    default: return renderBankAs<WAVE_SINE>(bank, frames);
-  }
-}
-
-// Oscillator 1 or 2 of the given voices into a bank, rendered, and back.
-void renderOscillators(int wave, const PerVoice<float>& frequencies, PerVoice<float>& phases,
-                       PerVoice<float>& triangles, double sampleRate, const int* voices, int count, int frames,
-                       OscillatorBank& bank) {
-  bank.count = count;
+void storeLanes(const OscillatorBank& bank, int group, const OscillatorFields& fields, const int* voices, int count) {
+  const int first = group * count;
   for (int j = 0; j < count; ++j) {
-    bank.increments[j] = frequencies[voices[j]] / sampleRate;
-    bank.phases[j] = phases[voices[j]];
-    bank.triangles[j] = triangles[voices[j]];
-  }
-  renderBank(wave, bank, frames);
-  for (int j = 0; j < count; ++j) {
-    phases[voices[j]] = bank.phases[j];
-    triangles[voices[j]] = bank.triangles[j];
+    fields.phases[voices[j]] = static_cast<float>(bank.phases[first + j]);
+    fields.triangles[voices[j]] = static_cast<float>(bank.triangles[first + j]);
   }
 }
 
@@ -209,26 +189,28 @@ void accumulateVoices(PendulaVoice& s, const RunControls& controls, int frames, 
   const float releaseStep =
       static_cast<float>(1 - std::exp(-1 / ((s.release / kReleaseTimeConstants) * s.sampleRate)));
   float levels[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
-  int live[PENDULA_MAX_VOICES];
   // The envelope does not depend on the oscillators; voices it frees are
   // found here.
-  for (int j = 0; j < count; ++j) live[j] = stepEnvelope(s, voices[j], releaseStep, frames, levels[j]);
-
-  OscillatorBank osc1;
-  OscillatorBank osc2;
-  renderOscillators(static_cast<int>(s.osc1Wave), s.frequencies1, s.phases1, s.triangles1, s.sampleRate, voices,
-                    count, frames, osc1);
-  // Oscillator 2 runs even while switched off; only its level is then 0.
-  renderOscillators(static_cast<int>(s.osc2Wave), s.frequencies2, s.phases2, s.triangles2, s.sampleRate, voices,
-                    count, frames, osc2);
-
+  // A voice freed inside the run adds zero after its last frame, which
+  // leaves the sum as it is (it starts at +0 and never becomes -0).
   for (int j = 0; j < count; ++j) {
-    for (int i = 0; i < live[j]; ++i) {
-      const float mix = static_cast<float>(static_cast<double>(controls.osc1Level[i]) * osc1.samples[j][i] +
-                                           static_cast<double>(controls.osc2Level[i]) * osc2.samples[j][i]);
-      sum[i] = sum[i] + levels[j][i] * mix;
-    }
+    const int live = stepEnvelope(s, voices[j], releaseStep, frames, levels[j]);
+    std::fill(levels[j] + live, levels[j] + frames, 0.0f);
   }
+
+  // Oscillator 2 runs even while switched off; only its level is then 0.
+  const OscillatorFields osc1{static_cast<int>(s.osc1Wave), s.frequencies1, s.phases1, s.triangles1};
+  const OscillatorFields osc2{static_cast<int>(s.osc2Wave), s.frequencies2, s.phases2, s.triangles2};
+  OscillatorBank bank;
+  loadLanes(bank, 0, osc1, s.sampleRate, voices, count);
+  loadLanes(bank, 1, osc2, s.sampleRate, voices, count);
+  renderBank(bank, frames);
+  storeLanes(bank, 0, osc1, voices, count);
+  storeLanes(bank, 1, osc2, voices, count);
+
+  for (int j = 0; j < count; ++j)
+    accumulateVoiceMix({levels[j], bank.samples[j], bank.samples[count + j], controls.osc1Level, controls.osc2Level},
+                       sum, frames);
 }
 
 void updatePanGains(PanGainCache& cache, float pan) {

@@ -2,13 +2,17 @@
 // with no control-rate update and no event inside it.
 //
 // The per-frame rules fix the order of every rounding and addition; this
-// renderer keeps them while working in passes: first the LFO and the
-// smoothing for every frame of the run, then each active voice across the
-// whole run (accumulated into the voice sum in voice order, frame by frame),
-// then the master and pan stage. Coefficients the rules recompute every
-// frame from settings that cannot change inside a run (increments, the
-// smoothing and release coefficients, the pan gains for an unchanged pan)
-// are computed once; they are the same values.
+// renderer keeps them while working in passes: the LFO and the smoothing
+// for every frame of the run; each sounding voice's envelope across the
+// run; the oscillators of all sounding voices together (oscillator_bank.h);
+// each voice's output added into the voice sum, voice by voice in voice
+// order, so every frame's sum is added up in the fixed order; then the
+// master and pan stage. Coefficients the rules recompute every frame from
+// settings that cannot change inside a run (increments, the smoothing and
+// release coefficients, the pan gains for an unchanged pan) are computed
+// once; they are the same values. Work whose result nothing reads (the
+// LFO's value between control-rate updates while it bends only the pitch)
+// is skipped.
 #pragma once
 
 #include "kernel/pendula_voice.h"
