@@ -1,6 +1,7 @@
 // The audio processor as a host drives it: buses, arrangements, sample sizes,
 // setup, activation and the process call.
 #include "tests/integration/bundle_environment.h"
+#include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
 
 #include "pluginterfaces/base/ustring.h"
@@ -133,6 +134,86 @@ TEST_F(ProcessorHostTest, ParameterOnlyCallsAndMissingBuffers) {
   ProcessData& data = buffers.prepare(64, nullptr, nullptr);
   data.numOutputs = 0;
   EXPECT_EQ(plugin->processor()->process(data), kResultFalse);
+}
+
+TEST_F(ProcessorHostTest, ParameterOnlyCallSetsTheTargetAtOnceAndDropsNotes) {
+  constexpr int32 kFrames = 256;
+  ASSERT_TRUE(plugin->start(48000, kFrames));
+  ProcessBuffers buffers(2, kFrames);
+  ParameterChanges changes;
+  changes.add(3, 0, 0.25);  // osc1.level
+  EventList events;
+  events.addNoteOn(0, 60, 0.8f);
+  ASSERT_EQ(plugin->process(buffers, 0, &changes, &events), kResultOk);
+  std::vector<char> state;
+  ASSERT_TRUE(plugin->componentState(state));
+  EXPECT_NE(std::string(state.begin(), state.end()).find("\"osc1.level\":0.25"), std::string::npos);
+
+  // The note went with the parameter-only call: the next blocks are silent.
+  for (int block = 0; block < 4; ++block) {
+    ASSERT_EQ(plugin->process(buffers, kFrames), kResultOk);
+    EXPECT_EQ(buffers.outputBus().silenceFlags, 3u) << block;
+  }
+}
+
+TEST_F(ProcessorHostTest, ParameterOnlyCallReachesTheKernelWithTheNextBlock) {
+  constexpr int32 kFrames = 256;
+  ParameterChanges changes;
+  changes.add(3, 0, 0.25);
+  std::vector<std::vector<float>> phrases;
+  for (bool beforehand : {true, false}) {
+    std::string error;
+    auto p = HostedPlugin::load(pendula::testing::bundlePath(), error);
+    ASSERT_TRUE(p) << error;
+    ASSERT_TRUE(p->start(48000, kFrames));
+    ProcessBuffers buffers(2, kFrames);
+    if (beforehand) {
+      ASSERT_EQ(p->process(buffers, 0, &changes, nullptr), kResultOk);
+    }
+    phrases.push_back(pendula::testing::renderPhrase(*p->processor(), kFrames, 8, beforehand ? nullptr : &changes));
+  }
+  EXPECT_TRUE(phrases[0] == phrases[1]);
+  std::string error;
+  auto untouched = HostedPlugin::load(pendula::testing::bundlePath(), error);
+  ASSERT_TRUE(untouched && untouched->start(48000, kFrames));
+  EXPECT_FALSE(pendula::testing::renderPhrase(*untouched->processor(), kFrames, 8) == phrases[0]);
+}
+
+TEST_F(ProcessorHostTest, NoteOnWithoutVelocityStopsTheNote) {
+  constexpr int32 kFrames = 128;
+  enum Ending { kVelocityZero, kNoteOff, kHeld };
+  std::vector<std::vector<float>> played;
+  for (Ending ending : {kVelocityZero, kNoteOff, kHeld}) {
+    std::string error;
+    auto p = HostedPlugin::load(pendula::testing::bundlePath(), error);
+    ASSERT_TRUE(p) << error;
+    ASSERT_TRUE(p->start(48000, kFrames));
+    ProcessBuffers buffers(2, kFrames);
+    EventList events;
+    std::vector<float> out;
+    for (int block = 0; block < 40; ++block) {
+      events.clear();
+      if (block == 0) events.addNoteOn(0, 64, 0.9f);
+      if (block == 4 && ending == kVelocityZero) events.addNoteOn(10, 64, 0.0f);
+      if (block == 4 && ending == kNoteOff) events.addNoteOff(10, 64);
+      ASSERT_EQ(p->process(buffers, kFrames, nullptr, &events), kResultOk);
+      out.insert(out.end(), buffers.output(0), buffers.output(0) + kFrames);
+    }
+    played.push_back(out);
+  }
+  EXPECT_TRUE(played[kVelocityZero] == played[kNoteOff]);
+  EXPECT_FALSE(played[kVelocityZero] == played[kHeld]);
+}
+
+TEST_F(ProcessorHostTest, SilenceIsFlaggedAndIsNoFailure) {
+  ASSERT_TRUE(plugin->start(48000, 512));
+  ProcessBuffers buffers(2, 512);
+  for (int32 frames : {1, 512}) {
+    buffers.output(0)[0] = buffers.output(1)[0] = 0.5f;
+    ASSERT_EQ(plugin->process(buffers, frames), kResultOk);
+    EXPECT_EQ(buffers.outputBus().silenceFlags, 3u);
+    EXPECT_EQ(buffers.output(0)[0], 0.0f);
+  }
 }
 
 TEST_F(ProcessorHostTest, LatencyAtTheKernelRate) {

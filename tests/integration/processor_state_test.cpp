@@ -1,0 +1,153 @@
+// The component state as a host saves and restores it with its projects:
+// the exact document, partial and rejected documents, round trips, and a
+// restored project sounding as it did when it was saved.
+#include "tests/integration/bundle_environment.h"
+#include "tests/integration/processor_test_support.h"
+#include "tools/harness/hosted_plugin.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using pendula::harness::HostedPlugin;
+using pendula::testing::renderPhrase;
+using pendula::testing::restoreState;
+using pendula::testing::stateOf;
+
+namespace {
+
+const std::string kDefaultParams =
+    R"({"osc1.wave":0,"osc1.octave":0,"osc1.detune":0,"osc1.level":0.8,"osc2.on":1,"osc2.wave":0,)"
+    R"("osc2.interval":7,"osc2.detune":0,"osc2.level":0.6,"lfo1.wave":0,"lfo1.rate":2.5,"lfo1.depth":0.12,)"
+    R"("lfo1.target":0,"amp.attack":0.01,"amp.release":0.4,"tuning.key":0,"tuning.system":0,"master.level":0.8,)"
+    R"("scope.phase":0.69,"scope.trail":450,"scope.glow":1})";
+
+// Every parameter away from its default, as the state writer writes them.
+const std::string kCustomParams =
+    R"({"osc1.wave":2,"osc1.octave":-1,"osc1.detune":12.5,"osc1.level":0.3,"osc2.on":0,"osc2.wave":3,)"
+    R"("osc2.interval":-5,"osc2.detune":-7,"osc2.level":0.45,"lfo1.wave":1,"lfo1.rate":6,"lfo1.depth":0.5,)"
+    R"("lfo1.target":1,"amp.attack":0.002,"amp.release":0.3,"tuning.key":9,"tuning.system":1,"master.level":0.7,)"
+    R"("scope.phase":0.25,"scope.trail":600,"scope.glow":0})";
+const std::string kCcMap = R"({"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp"}]})";
+const std::string kPads = R"({"kick":{"gain":0.5},"snare":{"transpose":-2}})";
+const std::string kCustomState = R"({"params":)" + kCustomParams + R"(,"variation":3,"ccMap":)" + kCcMap +
+                                 R"(,"sampler":{"v":1,"pads":)" + kPads + "}}";
+
+constexpr int32 kBlock = 256;
+constexpr int kBlocks = 24;
+
+class ProcessorStateTest : public ::testing::Test {
+ protected:
+  void SetUp() override { plugin = loadPlugin(); }
+
+  static std::unique_ptr<HostedPlugin> loadPlugin() {
+    std::string error;
+    auto loaded = HostedPlugin::load(pendula::testing::bundlePath(), error);
+    EXPECT_TRUE(loaded) << error;
+    return loaded;
+  }
+  std::string state() const { return stateOf(*plugin->component()).value_or("<getState failed>"); }
+  tresult restore(const std::string& bytes) const { return restoreState(*plugin->component(), bytes); }
+
+  std::unique_ptr<HostedPlugin> plugin;
+};
+
+TEST_F(ProcessorStateTest, FreshInstanceWritesTheDefaultDocument) {
+  EXPECT_EQ(state(), R"({"params":)" + kDefaultParams + R"(,"variation":16})");
+  EXPECT_EQ(plugin->component()->getState(nullptr), kResultFalse);
+  EXPECT_EQ(plugin->component()->setState(nullptr), kResultFalse);
+}
+
+TEST_F(ProcessorStateTest, RoundTripKeepsTargetsVariationCcMapAndPads) {
+  ASSERT_EQ(restore(kCustomState), kResultOk);
+  EXPECT_EQ(state(), kCustomState);
+
+  // What one instance wrote, another reads back to the same bytes.
+  auto other = loadPlugin();
+  ASSERT_EQ(restoreState(*other->component(), state()), kResultOk);
+  EXPECT_EQ(stateOf(*other->component()), kCustomState);
+}
+
+TEST_F(ProcessorStateTest, PartialDocumentKeepsTheRestAndClearsPads) {
+  ASSERT_EQ(restore(kCustomState), kResultOk);
+  ASSERT_EQ(restore(R"({"params":{"osc1.level":0.9}})"), kResultOk);
+  std::string expected = R"({"params":)" + kCustomParams + R"(,"variation":3,"ccMap":)" + kCcMap + "}";
+  expected.replace(expected.find("\"osc1.level\":0.3"), 16, "\"osc1.level\":0.9");
+  EXPECT_EQ(state(), expected);
+}
+
+TEST_F(ProcessorStateTest, VariationIsStoredWithinItsRange) {
+  const struct {
+    const char* document;
+    const char* written;
+  } cases[] = {
+      {R"({"variation":25})", R"("variation":19})"},
+      {R"({"variation":-3})", R"("variation":19})"},  // negative: absent, the last one stays
+      {R"({"variation":2.9})", R"("variation":2})"},
+      {R"({"variation":0})", R"("variation":0})"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(restore(c.document), kResultOk) << c.document;
+    const std::string written = state();
+    EXPECT_EQ(written.substr(written.size() - std::string(c.written).size()), c.written) << c.document;
+  }
+}
+
+TEST_F(ProcessorStateTest, DocumentsThatDoNotParseChangeNothing) {
+  ASSERT_EQ(restore(kCustomState), kResultOk);
+  const std::string before = state();
+  const std::string rejected[] = {
+      "",
+      "not a state document",
+      R"({"params":null})",
+      R"({"params":{"osc1.level":0.1}} trailing)",
+      R"({"params":{"osc1.level":tru}})",
+      R"({"params":{"osc1.level":0.1},})",
+      kCustomState.substr(0, kCustomState.size() - 1),  // a project file cut short
+      std::string(R"({"params":{"osc1.level":0.1},"x":)") + std::string(33, '[') + std::string(33, ']') + "}",
+  };
+  for (const std::string& bytes : rejected) {
+    EXPECT_EQ(restore(bytes), kResultFalse) << bytes;
+    EXPECT_EQ(state(), before) << bytes;
+  }
+}
+
+TEST_F(ProcessorStateTest, DocumentsLongerThanOnePieceAreReadWhole) {
+  // Filler inside an unknown member pushes the parameters past several 4096-byte reads.
+  for (size_t filler : {4096u - 40u, 4096u * 3u, 100000u}) {
+    const std::string document = R"({"x":")" + std::string(filler, 'a') + R"(","params":{"osc1.level":0.125}})";
+    ASSERT_EQ(restore(document), kResultOk) << filler;
+    EXPECT_NE(state().find("\"osc1.level\":0.125"), std::string::npos) << filler;
+  }
+}
+
+TEST_F(ProcessorStateTest, RestoredProjectSoundsAsItWasSaved) {
+  ASSERT_TRUE(plugin->start(48000, kBlock));
+  const std::vector<float> defaultSound = renderPhrase(*plugin->processor(), kBlock, kBlocks);
+
+  auto saved = loadPlugin();
+  ASSERT_TRUE(saved->start(48000, kBlock));
+  ASSERT_EQ(restoreState(*saved->component(), kCustomState), kResultOk);
+  const std::vector<float> savedSound = renderPhrase(*saved->processor(), kBlock, kBlocks);
+  const std::optional<std::string> project = stateOf(*saved->component());
+  ASSERT_TRUE(project);
+
+  // The host reopens the project: a fresh instance, state restored before and
+  // after activation, as hosts variously do.
+  for (bool beforeActivation : {true, false}) {
+    auto reopened = loadPlugin();
+    if (beforeActivation) {
+      ASSERT_EQ(restoreState(*reopened->component(), *project), kResultOk);
+    }
+    ASSERT_TRUE(reopened->start(48000, kBlock));
+    if (!beforeActivation) {
+      ASSERT_EQ(restoreState(*reopened->component(), *project), kResultOk);
+    }
+    EXPECT_TRUE(renderPhrase(*reopened->processor(), kBlock, kBlocks) == savedSound) << beforeActivation;
+  }
+  EXPECT_FALSE(savedSound == defaultSound);
+}
+
+}  // namespace
