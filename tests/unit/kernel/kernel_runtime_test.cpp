@@ -27,7 +27,11 @@ std::atomic<bool> failNothrowAllocations{false};
 
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
   if (failNothrowAllocations.load()) return nullptr;
-  return std::malloc(size ? size : 1);
+  try {
+    return ::operator new(size);
+  } catch (...) {
+    return nullptr;
+  }
 }
 
 namespace pendula::kernel::testing {
