@@ -4,6 +4,7 @@
 #include "engine/kernel_trace.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lirex {
 
@@ -19,7 +20,9 @@ KernelEngine::~KernelEngine() = default;
 bool KernelEngine::kernelTrapped() noexcept { return kernelTrappedInProcess(); }
 
 bool KernelEngine::pushParamNormalized(uint32_t index, double normalized, int32_t sampleOffset) noexcept {
-  if (!ParamTargets::valid(index)) return false;
+  // A value that is not a number has no plain value: the kernel would refuse
+  // it at every quantum, so the target it replaced stays.
+  if (!ParamTargets::valid(index) || !std::isfinite(normalized)) return false;
   EngineEvent event;
   event.kind = kEngineEventParameter;
   event.sampleOffset = sampleOffset;

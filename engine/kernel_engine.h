@@ -70,7 +70,8 @@ class KernelEngine {
   bool setup(double sampleRate, int32_t maxBlockFrames);
 
   // [audio-thread] Queue one event for the coming block; false, queueing
-  // nothing, when refused or when 2048 events are already queued.
+  // nothing, when refused (a parameter index above 20 or a normalized value
+  // that is not finite) or when 2048 events are already queued.
   bool pushParamNormalized(uint32_t index, double normalized, int32_t sampleOffset) noexcept;
   bool pushNoteOn(int32_t note, double velocity, int32_t sampleOffset, uint32_t route, uint32_t channel) noexcept;
   bool pushNoteOff(int32_t note, int32_t sampleOffset, uint32_t route, uint32_t channel) noexcept;

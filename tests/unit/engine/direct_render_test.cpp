@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace lirex::testing {
 namespace {
 
@@ -94,6 +97,9 @@ TEST_F(DirectRender, QueueHoldsAtMost2048EventsPerBlock) {
 TEST_F(DirectRender, NormalizedChangesArriveAsPlainValuesAndBecomeTargets) {
   engine().pushParamNormalized(6, 0.75, 0);   // interval: -12 + 0.75 * 24 = 6 semitones
   engine().pushParamNormalized(0, 0.7, 129);  // wave list: index 2
+  for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()})
+    EXPECT_FALSE(engine().pushParamNormalized(3, bad, 5));
+  EXPECT_EQ(engine().queuedEventCount(), 2u);
   OutputBuffers out(2, 256);
   render(engine(), out, 256);
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
