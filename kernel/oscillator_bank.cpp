@@ -41,34 +41,49 @@ void renderSines(OscillatorBank& bank, const LaneGroup& group, int frames) {
 }
 
 #if defined(__SSE2__)
+// blep(t, dt) for two lanes, the same operations in the same order: the
+// residual below dt, else above 1 - dt, else 0.
+__m128d blepPair(__m128d t, __m128d dt) {
+  const __m128d one = _mm_set1_pd(1);
+  const __m128d below = _mm_cmplt_pd(t, dt);
+  const __m128d above = _mm_andnot_pd(below, _mm_cmpgt_pd(t, _mm_sub_pd(one, dt)));
+  const __m128d xBelow = _mm_div_pd(t, dt);
+  const __m128d xAbove = _mm_div_pd(_mm_sub_pd(t, one), dt);
+  const __m128d residualBelow = _mm_sub_pd(_mm_sub_pd(_mm_add_pd(xBelow, xBelow), _mm_mul_pd(xBelow, xBelow)), one);
+  const __m128d residualAbove = _mm_add_pd(_mm_add_pd(xAbove, _mm_add_pd(xAbove, _mm_mul_pd(xAbove, xAbove))), one);
+  return _mm_or_pd(_mm_and_pd(below, residualBelow), _mm_and_pd(above, residualAbove));
+}
+
+// True in a lane whose phase lies inside a band-limited step's window.
+__m128d inWindow(__m128d t, __m128d dt) {
+  return _mm_or_pd(_mm_cmplt_pd(t, dt), _mm_cmpgt_pd(t, _mm_sub_pd(_mm_set1_pd(1), dt)));
+}
+
 // One frame of oscillators j and j + 1 in one pair of lanes. Away from its
 // band-limited steps the saw is (t + t) - 1 and the square its naive value
-// (their blep residuals are 0 there, and subtracting 0 changes nothing); a
-// pair with either phase inside a step's window takes the exact per-frame
-// path. The phase advance wraps by subtracting one cycle, which is the
-// whole rule for increments below half a cycle (the only ones that come
-// here: the rounded sum stays below 1.5).
+// (their residuals are 0 there, and subtracting 0 changes nothing), so the
+// residuals are worked out only when a lane is inside a window. The phase
+// advance wraps by subtracting one cycle, which is the whole rule for
+// increments below half a cycle (the only ones that come here: the rounded
+// sum stays below 1.5). Increments are positive: sounding voices have a
+// frequency.
 template <int Wave>
 void stepPair(OscillatorBank& bank, int j, int i) {
   const __m128d one = _mm_set1_pd(1);
   const __m128d half = _mm_set1_pd(0.5);
   const __m128d dt = _mm_loadu_pd(bank.increments + j);
   const __m128d t = _mm_loadu_pd(bank.phases + j);
-  __m128d inStep = _mm_or_pd(_mm_cmplt_pd(t, dt), _mm_cmpgt_pd(t, _mm_sub_pd(one, dt)));
   __m128d sample;
   if constexpr (Wave == WAVE_SAW) {
     sample = _mm_sub_pd(_mm_add_pd(t, t), one);
+    if (_mm_movemask_pd(inWindow(t, dt)) != 0) sample = _mm_sub_pd(sample, blepPair(t, dt));
   } else {
     __m128d later = _mm_add_pd(t, half);  // (t + 0.5) mod 1
     later = _mm_sub_pd(later, _mm_and_pd(_mm_cmpge_pd(later, one), one));
-    inStep = _mm_or_pd(inStep, _mm_or_pd(_mm_cmplt_pd(later, dt), _mm_cmpgt_pd(later, _mm_sub_pd(one, dt))));
     // naive: 1 below half a cycle, else -1
     sample = _mm_sub_pd(_mm_and_pd(_mm_cmplt_pd(t, half), _mm_add_pd(one, one)), one);
-  }
-  if (_mm_movemask_pd(inStep) != 0) {
-    stepOscillator<Wave>(bank, j, i);
-    stepOscillator<Wave>(bank, j + 1, i);
-    return;
+    if (_mm_movemask_pd(_mm_or_pd(inWindow(t, dt), inWindow(later, dt))) != 0)
+      sample = _mm_sub_pd(_mm_add_pd(sample, blepPair(t, dt)), blepPair(later, dt));
   }
   if constexpr (Wave == WAVE_TRIANGLE) {
     const __m128d step = _mm_mul_pd(_mm_mul_pd(_mm_set1_pd(4), dt), sample);
