@@ -1,0 +1,39 @@
+// The sound-pack request and reply texts.
+#include "processor/runtime_bank_request.h"
+
+#include "banks/staged_bank.h"
+
+#include <gtest/gtest.h>
+
+namespace lirex {
+namespace {
+
+TEST(RuntimeBankRequest, FourLinesMissingOnesEmpty) {
+  const struct {
+    const char* text;
+    RuntimeBankRequest expected;
+  } cases[] = {
+      {"", {"user-folder", "", "", ""}},
+      {"user-folder", {"user-folder", "", "", ""}},
+      {"hosted\n/packs/a", {"hosted", "/packs/a", "", ""}},
+      {"\n/packs/a\nabc\nkit", {"user-folder", "/packs/a", "abc", "kit"}},
+      {"hosted\n/packs/a\nabc\nkit\nmore", {"hosted", "/packs/a", "abc", "kit"}},
+      {"hosted\n\n\n", {"hosted", "", "", ""}},
+  };
+  for (const auto& c : cases) {
+    const RuntimeBankRequest request = parseRuntimeBankRequest(c.text);
+    EXPECT_EQ(request.source, c.expected.source) << c.text;
+    EXPECT_EQ(request.path, c.expected.path) << c.text;
+    EXPECT_EQ(request.sha256, c.expected.sha256) << c.text;
+    EXPECT_EQ(request.instrument, c.expected.instrument) << c.text;
+  }
+}
+
+TEST(RuntimeBankRequest, ReplyIsTheOutcomeNameALineFeedAndTheMessage) {
+  EXPECT_EQ(runtimeBankReplyText(kBankMissing, ""), "bank-missing\n");
+  EXPECT_EQ(runtimeBankReplyText(kBankTooLarge, "the engine refused the staged bank (arena capacity)"),
+            "bank-too-large\nthe engine refused the staged bank (arena capacity)");
+}
+
+}  // namespace
+}  // namespace lirex
