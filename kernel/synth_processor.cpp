@@ -123,7 +123,7 @@ bool SynthProcessor::process(ProcessorState& base, const ProcessBlock& block) co
   while (frame < end) {
     if (state.quantumPosition == 0) updateAllVoiceFrequencies(state.voice);
     const auto run = std::min<std::size_t>(end - frame, PENDULA_RENDER_QUANTUM - static_cast<int>(state.quantumPosition));
-    renderRun(state.voice, state.panGains, &block.outputs[frame], &block.outputs[stride + frame], static_cast<int>(run));
+    renderRun(state.voice, state.scratch, &block.outputs[frame], &block.outputs[stride + frame], static_cast<int>(run));
     state.quantumPosition += static_cast<double>(run);
     if (state.quantumPosition == PENDULA_RENDER_QUANTUM) state.quantumPosition = 0;
     frame += run;

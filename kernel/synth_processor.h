@@ -20,7 +20,7 @@ struct SynthState final : ProcessorState {
   double quantumPosition = 0;
   double sampleRate = 48000;
   PendulaVoice voice = initPendulaVoice(48000);
-  PanGainCache panGains;
+  RenderScratch scratch;
 };
 
 class SynthProcessor final : public Processor {

@@ -18,13 +18,6 @@ constexpr double kHalfPi = std::numbers::pi / 2;
 constexpr double kReleaseTimeConstants = 3;
 constexpr double kLevelLfoScale = 0.5;
 
-// Per frame of a run, what the voices and the output stage share.
-struct RunControls {
-  float osc1Level[PENDULA_RENDER_QUANTUM];
-  float osc2Level[PENDULA_RENDER_QUANTUM];
-  float volume[PENDULA_RENDER_QUANTUM];
-  float pan[PENDULA_RENDER_QUANTUM];
-};
 
 // One LFO step: the value of the phase the frame starts at, then the phase
 // advance.
@@ -179,7 +172,9 @@ void storeLanes(const OscillatorBank& bank, int group, const OscillatorFields& f
 
 // Adds every sounding voice's output for the run into sum: the voices in
 // order, frame by frame, each for the frames it takes part in.
-void accumulateVoices(PendulaVoice& s, const RunControls& controls, int frames, float* sum) {
+void accumulateVoices(PendulaVoice& s, RenderScratch& scratch, int frames) {
+  const RunControls& controls = scratch.controls;
+  float* sum = scratch.sum;
   int voices[PENDULA_MAX_VOICES];
   int count = 0;
   for (int v = 0; v < PENDULA_MAX_VOICES; ++v)
@@ -188,11 +183,10 @@ void accumulateVoices(PendulaVoice& s, const RunControls& controls, int frames, 
 
   const float releaseStep =
       static_cast<float>(1 - std::exp(-1 / ((s.release / kReleaseTimeConstants) * s.sampleRate)));
-  float levels[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
-  // The envelope does not depend on the oscillators; voices it frees are
-  // found here.
-  // A voice freed inside the run adds zero after its last frame, which
-  // leaves the sum as it is (it starts at +0 and never becomes -0).
+  auto& levels = scratch.levels;
+  // The envelope does not depend on the oscillators. A voice it frees
+  // inside the run adds zero after its last frame, which leaves the sum as
+  // it is (the sum starts at +0 and never becomes -0).
   for (int j = 0; j < count; ++j) {
     const int live = stepEnvelope(s, voices[j], releaseStep, frames, levels[j]);
     std::fill(levels[j] + live, levels[j] + frames, 0.0f);
@@ -201,7 +195,7 @@ void accumulateVoices(PendulaVoice& s, const RunControls& controls, int frames, 
   // Oscillator 2 runs even while switched off; only its level is then 0.
   const OscillatorFields osc1{static_cast<int>(s.osc1Wave), s.frequencies1, s.phases1, s.triangles1};
   const OscillatorFields osc2{static_cast<int>(s.osc2Wave), s.frequencies2, s.phases2, s.triangles2};
-  OscillatorBank bank;
+  OscillatorBank& bank = scratch.bank;
   loadLanes(bank, 0, osc1, s.sampleRate, voices, count);
   loadLanes(bank, 1, osc2, s.sampleRate, voices, count);
   renderBank(bank, frames);
@@ -222,21 +216,20 @@ void updatePanGains(PanGainCache& cache, float pan) {
 
 }  // namespace
 
-void renderRun(PendulaVoice& s, PanGainCache& panGains, float* left, float* right, int frames) noexcept {
-  RunControls controls;
-  computeControls(s, frames, controls);
+void renderRun(PendulaVoice& s, RenderScratch& scratch, float* left, float* right, int frames) noexcept {
+  const RunControls& controls = scratch.controls;
+  computeControls(s, frames, scratch.controls);
 
-  // A free voice adds nothing; one freed inside the run adds nothing after
-  // its last frame (adding zero would not change the sum either).
-  float sum[PENDULA_RENDER_QUANTUM] = {};
-  accumulateVoices(s, controls, frames, sum);
+  float* sum = scratch.sum;
+  std::fill(sum, sum + frames, 0.0f);
+  accumulateVoices(s, scratch, frames);
 
   const double master = s.masterLevel;
   for (int i = 0; i < frames; ++i) {
     const float out = static_cast<float>(static_cast<double>(sum[i]) * controls.volume[i] * master);
-    updatePanGains(panGains, controls.pan[i]);
-    left[i] = out * panGains.left;
-    right[i] = out * panGains.right;
+    updatePanGains(scratch.panGains, controls.pan[i]);
+    left[i] = out * scratch.panGains.left;
+    right[i] = out * scratch.panGains.right;
   }
 }
 

@@ -15,6 +15,7 @@
 // is skipped.
 #pragma once
 
+#include "kernel/oscillator_bank.h"
 #include "kernel/pendula_voice.h"
 
 namespace pendula::kernel {
@@ -26,8 +27,26 @@ struct PanGainCache {
   float right = 0;
 };
 
+// Per frame of a run, what the voices and the output stage share.
+struct RunControls {
+  float osc1Level[PENDULA_RENDER_QUANTUM];
+  float osc2Level[PENDULA_RENDER_QUANTUM];
+  float volume[PENDULA_RENDER_QUANTUM];
+  float pan[PENDULA_RENDER_QUANTUM];
+};
+
+// A state's working storage for rendering, kept with the state so that the
+// audio thread's stack stays small. Only panGains carries over between runs.
+struct RenderScratch {
+  PanGainCache panGains;
+  RunControls controls;
+  float levels[PENDULA_MAX_VOICES][PENDULA_RENDER_QUANTUM];
+  OscillatorBank bank;
+  float sum[PENDULA_RENDER_QUANTUM];
+};
+
 // Renders `frames` (1..PENDULA_RENDER_QUANTUM) frames into left[0..frames-1]
 // and right[0..frames-1].
-void renderRun(PendulaVoice& voice, PanGainCache& panGains, float* left, float* right, int frames) noexcept;
+void renderRun(PendulaVoice& voice, RenderScratch& scratch, float* left, float* right, int frames) noexcept;
 
 }  // namespace pendula::kernel
