@@ -7,10 +7,27 @@
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace pendula::testing {
 
 namespace {
+
+// Files of this test process only: test programs of several builds may run
+// at the same time and share the temporary folder.
+std::string processPath(const std::string& name) {
+  return ::testing::TempDir() + "/render_tool_" + std::to_string(::getpid()) + "_" + name;
+}
+
+// Removes this process's files when the test program ends.
+struct ProcessFilesCleanup {
+  ~ProcessFilesCleanup() {
+    const std::string prefix = "render_tool_" + std::to_string(::getpid()) + "_";
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(::testing::TempDir(), ignored))
+      if (entry.path().filename().string().rfind(prefix, 0) == 0) std::filesystem::remove_all(entry.path(), ignored);
+  }
+} processFilesCleanup;
 
 std::string quoted(const std::string& text) {
   std::string result = "'";
@@ -28,9 +45,8 @@ std::string fileBytes(const std::string& path) {
 }
 
 ToolRun runRenderTool(const std::vector<std::string>& arguments) {
-  const std::string folder = ::testing::TempDir();
-  const std::string out = folder + "/render_tool_stdout.txt";
-  const std::string err = folder + "/render_tool_stderr.txt";
+  const std::string out = processPath("stdout.txt");
+  const std::string err = processPath("stderr.txt");
   std::string command = quoted(PENDULA_RENDER_TOOL);
   for (const std::string& argument : arguments) command += " " + quoted(argument);
   command += " >" + quoted(out) + " 2>" + quoted(err) + " </dev/null";
@@ -48,7 +64,7 @@ std::string midiFixture(const std::string& name) {
 }
 
 std::string freshFolder(const std::string& name) {
-  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / ("render_tool_" + name);
+  const std::filesystem::path folder = processPath(name);
   std::filesystem::remove_all(folder);
   std::filesystem::create_directories(folder);
   return folder.string();
