@@ -1,6 +1,5 @@
 #include "kernel/batch_sine.h"
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -21,15 +20,20 @@ namespace {
 // double, where libmvec promises 4 and the scalar sin 1.
 constexpr double kRelativeMargin = 0x1p-48;
 
-// The vector result rounded to single precision when every value within the
-// margin rounds to the same float, so the scalar sin (inside the margin
-// too) rounds to it as well; else the scalar sin rounded.
-float decide(double x, double approximate) {
-  const double margin = std::fabs(approximate) * kRelativeMargin;
-  const float low = static_cast<float>(approximate - margin);
-  const float high = static_cast<float>(approximate + margin);
-  if (std::bit_cast<uint32_t>(low) == std::bit_cast<uint32_t>(high)) return low;
-  return static_cast<float>(std::sin(x));
+// The vector results rounded to single precision, for each lane whose
+// every value within the margin rounds to the same float, so that the
+// scalar sin (inside the margin too) rounds to it as well; the scalar sin
+// rounded for any other lane.
+void decidePair(const double* x, __m128d approximate, float* out) {
+  const __m128d magnitude = _mm_andnot_pd(_mm_set1_pd(-0.0), approximate);
+  const __m128d margin = _mm_mul_pd(magnitude, _mm_set1_pd(kRelativeMargin));
+  const __m128 low = _mm_cvtpd_ps(_mm_sub_pd(approximate, margin));
+  const __m128 high = _mm_cvtpd_ps(_mm_add_pd(approximate, margin));
+  const int sameBits = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(_mm_castps_si128(low), _mm_castps_si128(high))));
+  alignas(16) float rounded[4];
+  _mm_store_ps(rounded, low);
+  out[0] = (sameBits & 1) ? rounded[0] : static_cast<float>(std::sin(x[0]));
+  out[1] = (sameBits & 2) ? rounded[1] : static_cast<float>(std::sin(x[1]));
 }
 #endif
 
@@ -38,12 +42,7 @@ float decide(double x, double approximate) {
 void batchSineSingle(const double* x, float* out, int count) noexcept {
   int i = 0;
 #if PENDULA_KERNEL_VECTOR_SINE
-  for (; i + 1 < count; i += 2) {
-    alignas(16) double approximate[2];
-    _mm_store_pd(approximate, _ZGVbN2v_sin(_mm_loadu_pd(x + i)));
-    out[i] = decide(x[i], approximate[0]);
-    out[i + 1] = decide(x[i + 1], approximate[1]);
-  }
+  for (; i + 1 < count; i += 2) decidePair(x + i, _ZGVbN2v_sin(_mm_loadu_pd(x + i)), out + i);
 #endif
   for (; i < count; ++i) out[i] = static_cast<float>(std::sin(x[i]));
 }

@@ -25,21 +25,6 @@ void stepOscillator(OscillatorBank& bank, int j, int i) {
   bank.phases[j] = advancePhase(static_cast<float>(t), dt);
 }
 
-// The sines of a group's frame are taken as one batch.
-void renderSines(OscillatorBank& bank, const LaneGroup& group, int frames) {
-  double arguments[OscillatorBank::kLanes];
-  float sines[OscillatorBank::kLanes];
-  const int end = group.first + group.count;
-  for (int i = 0; i < frames; ++i) {
-    for (int j = group.first; j < end; ++j) arguments[j - group.first] = kTwoPi * bank.phases[j];
-    batchSineSingle(arguments, sines, group.count);
-    for (int j = group.first; j < end; ++j) {
-      bank.samples[j][i] = sines[j - group.first];
-      bank.phases[j] = advancePhase(static_cast<float>(bank.phases[j]), bank.increments[j]);
-    }
-  }
-}
-
 #if defined(__SSE2__)
 // blep(t, dt) for two lanes, the same operations in the same order: the
 // residual below dt, else above 1 - dt, else 0.
@@ -54,6 +39,14 @@ __m128d blepPair(__m128d t, __m128d dt) {
   return _mm_or_pd(_mm_and_pd(below, residualBelow), _mm_and_pd(above, residualAbove));
 }
 
+// The phases one frame later, for increments below half a cycle: the
+// rounded sum stays below 1.5, so wrapping is subtracting one cycle.
+__m128d advancePair(__m128d t, __m128d dt) {
+  const __m128d one = _mm_set1_pd(1);
+  const __m128d next = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(t, dt)));
+  return _mm_sub_pd(next, _mm_and_pd(_mm_cmpge_pd(next, one), one));
+}
+
 // True in a lane whose phase lies inside a band-limited step's window.
 __m128d inWindow(__m128d t, __m128d dt) {
   return _mm_or_pd(_mm_cmplt_pd(t, dt), _mm_cmpgt_pd(t, _mm_sub_pd(_mm_set1_pd(1), dt)));
@@ -63,10 +56,8 @@ __m128d inWindow(__m128d t, __m128d dt) {
 // band-limited steps the saw is (t + t) - 1 and the square its naive value
 // (their residuals are 0 there, and subtracting 0 changes nothing), so the
 // residuals are worked out only when a lane is inside a window. The phase
-// advance wraps by subtracting one cycle, which is the whole rule for
-// increments below half a cycle (the only ones that come here: the rounded
-// sum stays below 1.5). Increments are positive: sounding voices have a
-// frequency.
+// advance needs increments below half a cycle, the only ones that come
+// here. Increments are positive: sounding voices have a frequency.
 template <int Wave>
 void stepPair(OscillatorBank& bank, int j, int i) {
   const __m128d one = _mm_set1_pd(1);
@@ -94,9 +85,7 @@ void stepPair(OscillatorBank& bank, int j, int i) {
   const __m128 single = _mm_cvtpd_ps(sample);
   _mm_store_ss(&bank.samples[j][i], single);
   _mm_store_ss(&bank.samples[j + 1][i], _mm_shuffle_ps(single, single, 1));
-  __m128d next = _mm_cvtps_pd(_mm_cvtpd_ps(_mm_add_pd(t, dt)));
-  next = _mm_sub_pd(next, _mm_and_pd(_mm_cmpge_pd(next, one), one));
-  _mm_storeu_pd(bank.phases + j, next);
+  _mm_storeu_pd(bank.phases + j, advancePair(t, dt));
 }
 
 void stepPairAs(int wave, OscillatorBank& bank, int j, int i) {
@@ -116,15 +105,41 @@ void stepOscillatorAs(int wave, OscillatorBank& bank, int j, int i) {
   }
 }
 
+bool belowHalfCycle(const OscillatorBank& bank, const LaneGroup& group) {
+  for (int j = group.first; j < group.first + group.count; ++j)
+    if (!(bank.increments[j] < 0.5)) return false;
+  return true;
+}
+
+// The sines of a group's frame are taken as one batch.
+void renderSines(OscillatorBank& bank, const LaneGroup& group, int frames) {
+  double arguments[OscillatorBank::kLanes];
+  float sines[OscillatorBank::kLanes];
+  const int end = group.first + group.count;
+  int pairedEnd = group.first;
+#if defined(__SSE2__)
+  if (belowHalfCycle(bank, group)) pairedEnd = group.first + (group.count & ~1);
+#endif
+  for (int i = 0; i < frames; ++i) {
+    for (int j = group.first; j < end; ++j) arguments[j - group.first] = kTwoPi * bank.phases[j];
+    batchSineSingle(arguments, sines, group.count);
+    for (int j = group.first; j < end; ++j) bank.samples[j][i] = sines[j - group.first];
+#if defined(__SSE2__)
+    for (int j = group.first; j < pairedEnd; j += 2)
+      _mm_storeu_pd(bank.phases + j, advancePair(_mm_loadu_pd(bank.phases + j), _mm_loadu_pd(bank.increments + j)));
+#endif
+    for (int j = pairedEnd; j < end; ++j)
+      bank.phases[j] = advancePhase(static_cast<float>(bank.phases[j]), bank.increments[j]);
+  }
+}
+
 // Every lane of the triangle, saw and square groups, frame by frame across
 // all of them so that their chains overlap.
 void renderStepped(OscillatorBank& bank, const LaneGroup* groups, int groupCount, int frames) {
 #if defined(__SSE2__)
-  bool belowHalfCycle = true;
-  for (int g = 0; g < groupCount; ++g)
-    for (int j = groups[g].first; j < groups[g].first + groups[g].count; ++j)
-      belowHalfCycle = belowHalfCycle && bank.increments[j] < 0.5;
-  if (belowHalfCycle) {
+  bool paired = true;
+  for (int g = 0; g < groupCount; ++g) paired = paired && belowHalfCycle(bank, groups[g]);
+  if (paired) {
     for (int i = 0; i < frames; ++i) {
       for (int g = 0; g < groupCount; ++g) {
         const LaneGroup& group = groups[g];
