@@ -13,15 +13,20 @@ namespace pendula::kernel::runtime {
 
 namespace {
 
-// One thread's view of the library. Initial-exec TLS keeps the module's
-// per-thread data in the static TLS block: the default model for a dlopen'ed
-// module allocates it lazily on the first access from each thread, which
-// would be an allocation on the host's audio thread.
+// One thread's view of the library. On ELF systems initial-exec TLS keeps
+// the module's per-thread data in the static TLS block: the default model
+// for a dlopen'ed module allocates it lazily on the first access from each
+// thread, which would be an allocation on the host's audio thread.
 struct ThreadBookkeeping {
   const char* entrySymbol = nullptr;
   int callbackDepth = 0;
 };
-thread_local ThreadBookkeeping bookkeeping __attribute__((tls_model("initial-exec")));
+#if defined(__ELF__)
+#define PENDULA_KERNEL_STATIC_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define PENDULA_KERNEL_STATIC_TLS
+#endif
+thread_local ThreadBookkeeping bookkeeping PENDULA_KERNEL_STATIC_TLS;
 
 std::atomic<bool> poisonedFlag{false};
 // Set once before any instance exists; read by whichever thread traps.
