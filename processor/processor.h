@@ -58,8 +58,6 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   OBJ_METHODS(LirexProcessor, AudioEffect)
 
   KernelEngine& kernelEngine() { return engine; }
-  // The processing facts last sent to the controller.
-  const HostFacts& lastHostFacts() const { return hostFacts; }
 
  private:
   // Refreshes the host facts and sends them as "lirex.diag.hostFacts".
