@@ -8,6 +8,7 @@
 #include "processor/processor.h"
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
+#include "tools/harness/state_streams.h"
 #include "state/state_reader.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -76,14 +77,6 @@ lirex::LirexProcessor& processor() {
   return *instance;
 }
 
-IPtr<MemoryStream> streamOf(const uint8_t* data, size_t size) {
-  auto stream = owned(new MemoryStream());
-  int32 written = 0;
-  if (size) stream->write(const_cast<uint8_t*>(data), static_cast<int32>(size), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  return stream;
-}
-
 void notify(const char* id, const void* bytes, size_t size) {
   auto message = owned(new pendula::hosting::HostMessage());
   message->setMessageID(id);
@@ -147,7 +140,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t length = bytes.size();
   switch (input) {
     case kComponentState:
-      processor().setState(streamOf(body, length));
+      processor().setState(pendula::harness::streamOf(body, length));
       break;
     case kCcMap:
       notify("lirex.ccMap", body, length);

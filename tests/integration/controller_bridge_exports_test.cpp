@@ -4,8 +4,8 @@
 // messages delivered by hand, the cadence ticked by hand.
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
 
-#include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
@@ -141,11 +141,7 @@ TEST_F(BridgeExportsTest, ComponentStateRestoreReachesThePage) {
   received.messages.clear();
 
   const std::string document = R"({"params":{"osc1.level":0.3,"tuning.key":7},"variation":16})";
-  auto stream = owned(new MemoryStream());
-  int32 written = 0;
-  stream->write(const_cast<char*>(document.data()), static_cast<int32>(document.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  ASSERT_EQ(plugin->controller()->setComponentState(stream), kResultOk);
+  ASSERT_EQ(plugin->controller()->setComponentState(pendula::harness::streamOf(document)), kResultOk);
 
   const auto changes = ofType(received, "lirex.paramChanged");
   ASSERT_EQ(changes.size(), 2u);

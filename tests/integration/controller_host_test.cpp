@@ -3,8 +3,8 @@
 // host is.
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
 
-#include "public.sdk/source/common/memorystream.h"
 #include "pluginterfaces/base/ustring.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
@@ -15,20 +15,13 @@
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 using pendula::harness::HostedPlugin;
+using pendula::harness::streamOf;
 using Call = pendula::harness::RecordingComponentHandler::Call;
 using Kind = pendula::harness::RecordingComponentHandler::Kind;
 
 namespace {
 
 constexpr ParamID kProgramChange = 0x3F010001;
-
-IPtr<MemoryStream> streamOf(const std::string& text) {
-  auto stream = owned(new MemoryStream());
-  int32 written = 0;
-  if (!text.empty()) stream->write(const_cast<char*>(text.data()), static_cast<int32>(text.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  return stream;
-}
 
 std::string ascii(const TChar* text) {
   char buffer[256] = {};
@@ -139,7 +132,7 @@ namespace {
 std::string controllerState(IEditController* controller) {
   auto stream = owned(new MemoryStream());
   if (controller->getState(stream) != kResultOk) return "(refused)";
-  return std::string(stream->getData(), stream->getSize());
+  return pendula::harness::contents(*stream);
 }
 
 TEST_F(ControllerHostTest, OwnStateCarriesTheCcMapTheHostMapsBy) {

@@ -17,10 +17,8 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using pendula::harness::HostedPlugin;
 using pendula::harness::HostOptions;
-using pendula::testing::RecordingPeer;
-using pendula::testing::restoreState;
-using pendula::testing::sendToConnection;
-using pendula::testing::stateOf;
+using pendula::harness::RecordingPeer;
+using pendula::harness::sendToConnection;
 
 namespace {
 
@@ -61,7 +59,7 @@ class ProcessorMessagesTest : public ::testing::Test {
                std::optional<int64> reset = std::nullopt) {
     return sendToConnection(*connection, id, json, reset);
   }
-  std::string state() const { return stateOf(*plugin->component()).value_or("<getState failed>"); }
+  std::string state() const { return pendula::harness::componentStateOf(*plugin->component()).value_or("<getState failed>"); }
   // The newest runtime health report the peer got.
   std::string lastReport() const {
     const auto reports = peer->withId("lirex.runtimeDiagnostics");
@@ -203,12 +201,12 @@ TEST_F(ProcessorMessagesTest, FailedSetupSendsTheFailedReportInstead) {
 
 TEST_F(ProcessorMessagesTest, SavingReportsWaitingAudioDiagnosticsOnce) {
   ASSERT_TRUE(plugin->start(48000, 256));
-  EXPECT_TRUE(stateOf(*plugin->component()));
+  EXPECT_TRUE(pendula::harness::componentStateOf(*plugin->component()));
   EXPECT_TRUE(peer->withId("lirex.runtimeDiagnostics").empty());  // nothing waits yet
 
   pendula::hosting::ProcessBuffers buffers(2, 512);
   ASSERT_EQ(plugin->process(buffers, 512), kResultFalse);  // larger than the declared maximum
-  EXPECT_TRUE(stateOf(*plugin->component()));
+  EXPECT_TRUE(pendula::harness::componentStateOf(*plugin->component()));
   ASSERT_EQ(peer->withId("lirex.runtimeDiagnostics").size(), 1u);
   const std::string report = lastReport();
   EXPECT_NE(report.find(R"("lifecycle":"configured","status":"failed")"), std::string::npos) << report;
@@ -216,7 +214,7 @@ TEST_F(ProcessorMessagesTest, SavingReportsWaitingAudioDiagnosticsOnce) {
             std::string::npos);
   EXPECT_NE(report.find(R"("context":{"detail":"audio callback"})"), std::string::npos);
 
-  EXPECT_TRUE(stateOf(*plugin->component()));
+  EXPECT_TRUE(pendula::harness::componentStateOf(*plugin->component()));
   EXPECT_EQ(peer->withId("lirex.runtimeDiagnostics").size(), 1u);  // drained by the first report
 }
 
@@ -224,7 +222,7 @@ TEST_F(ProcessorMessagesTest, RestoredBankReferenceIsReportedMissing) {
   ASSERT_EQ(send("lirex.padOverrides", R"({"kick":{"gain":0.25}})"), kResultOk);
   const std::string document =
       R"({"params":{"osc1.level":0.5},"bank":{"id":"abc","source":"hosted","sha256":"00ff","locator":"/packs/abc"}})";
-  ASSERT_EQ(restoreState(*plugin->component(), document), kResultOk);
+  ASSERT_EQ(pendula::harness::restoreComponentState(*plugin->component(), document), kResultOk);
   // Everything else is restored; the bank is not written back, the pads are cleared.
   const std::string saved = state();
   EXPECT_NE(saved.find("\"osc1.level\":0.5"), std::string::npos);

@@ -13,8 +13,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 using pendula::harness::HostedPlugin;
 using pendula::testing::renderPhrase;
-using pendula::testing::restoreState;
-using pendula::testing::stateOf;
 
 namespace {
 
@@ -48,8 +46,8 @@ class ProcessorStateTest : public ::testing::Test {
     EXPECT_TRUE(loaded) << error;
     return loaded;
   }
-  std::string state() const { return stateOf(*plugin->component()).value_or("<getState failed>"); }
-  tresult restore(const std::string& bytes) const { return restoreState(*plugin->component(), bytes); }
+  std::string state() const { return pendula::harness::componentStateOf(*plugin->component()).value_or("<getState failed>"); }
+  tresult restore(const std::string& bytes) const { return pendula::harness::restoreComponentState(*plugin->component(), bytes); }
 
   std::unique_ptr<HostedPlugin> plugin;
 };
@@ -66,8 +64,8 @@ TEST_F(ProcessorStateTest, RoundTripKeepsTargetsVariationCcMapAndPads) {
 
   // What one instance wrote, another reads back to the same bytes.
   auto other = loadPlugin();
-  ASSERT_EQ(restoreState(*other->component(), state()), kResultOk);
-  EXPECT_EQ(stateOf(*other->component()), kCustomState);
+  ASSERT_EQ(pendula::harness::restoreComponentState(*other->component(), state()), kResultOk);
+  EXPECT_EQ(pendula::harness::componentStateOf(*other->component()), kCustomState);
 }
 
 TEST_F(ProcessorStateTest, PartialDocumentKeepsTheRestAndClearsPads) {
@@ -129,9 +127,9 @@ TEST_F(ProcessorStateTest, RestoredProjectSoundsAsItWasSaved) {
 
   auto saved = loadPlugin();
   ASSERT_TRUE(saved->start(48000, kBlock));
-  ASSERT_EQ(restoreState(*saved->component(), kCustomState), kResultOk);
+  ASSERT_EQ(pendula::harness::restoreComponentState(*saved->component(), kCustomState), kResultOk);
   const std::vector<float> savedSound = renderPhrase(*saved->processor(), kBlock, kBlocks);
-  const std::optional<std::string> project = stateOf(*saved->component());
+  const std::optional<std::string> project = pendula::harness::componentStateOf(*saved->component());
   ASSERT_TRUE(project);
 
   // The host reopens the project: a fresh instance, state restored before and
@@ -139,11 +137,11 @@ TEST_F(ProcessorStateTest, RestoredProjectSoundsAsItWasSaved) {
   for (bool beforeActivation : {true, false}) {
     auto reopened = loadPlugin();
     if (beforeActivation) {
-      ASSERT_EQ(restoreState(*reopened->component(), *project), kResultOk);
+      ASSERT_EQ(pendula::harness::restoreComponentState(*reopened->component(), *project), kResultOk);
     }
     ASSERT_TRUE(reopened->start(48000, kBlock));
     if (!beforeActivation) {
-      ASSERT_EQ(restoreState(*reopened->component(), *project), kResultOk);
+      ASSERT_EQ(pendula::harness::restoreComponentState(*reopened->component(), *project), kResultOk);
     }
     EXPECT_TRUE(renderPhrase(*reopened->processor(), kBlock, kBlocks) == savedSound) << beforeActivation;
   }

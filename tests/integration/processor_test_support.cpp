@@ -1,59 +1,9 @@
 #include "tests/integration/processor_test_support.h"
 
-#include "sdk/hosting/host_objects.h"
-
-#include "public.sdk/source/common/memorystream.h"
-
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace pendula::testing {
-
-RecordingPeer::RecordingPeer() { FUNKNOWN_CTOR }
-RecordingPeer::~RecordingPeer() { FUNKNOWN_DTOR }
-IMPLEMENT_FUNKNOWN_METHODS(RecordingPeer, IConnectionPoint, IConnectionPoint::iid)
-
-tresult PLUGIN_API RecordingPeer::notify(IMessage* message) {
-  Received entry;
-  entry.id = message->getMessageID() ? message->getMessageID() : "";
-  if (IAttributeList* attributes = message->getAttributes()) {
-    const void* data = nullptr;
-    uint32 size = 0;
-    if (attributes->getBinary("json", data, size) == kResultOk) entry.json.emplace(static_cast<const char*>(data), size);
-  }
-  received.push_back(entry);
-  return kResultOk;
-}
-
-std::vector<RecordingPeer::Received> RecordingPeer::withId(const std::string& id) const {
-  std::vector<Received> found;
-  for (const Received& entry : received)
-    if (entry.id == id) found.push_back(entry);
-  return found;
-}
-
-tresult sendToConnection(IConnectionPoint& to, const char* id, const std::optional<std::string>& json,
-                         std::optional<int64> reset) {
-  auto message = owned(new hosting::HostMessage());
-  message->setMessageID(id);
-  if (json) message->getAttributes()->setBinary("json", json->data(), static_cast<uint32>(json->size()));
-  if (reset) message->getAttributes()->setInt("reset", *reset);
-  return to.notify(message);
-}
-
-std::optional<std::string> stateOf(IComponent& component) {
-  auto stream = owned(new MemoryStream());
-  if (component.getState(stream) != kResultOk) return std::nullopt;
-  return std::string(stream->getData(), static_cast<size_t>(stream->getSize()));
-}
-
-tresult restoreState(IComponent& component, const std::string& bytes) {
-  auto stream = owned(new MemoryStream());
-  int32 written = 0;
-  if (!bytes.empty()) stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  return component.setState(stream);
-}
 
 std::vector<float> renderPhrase(IAudioProcessor& processor, int32 blockFrames, int blocks,
                                 IParameterChanges* firstBlockChanges) {

@@ -1,6 +1,7 @@
 #include "tools/harness/hosted_plugin.h"
 
-#include "public.sdk/source/common/memorystream.h"
+#include "tools/harness/recording_peer.h"
+#include "tools/harness/state_streams.h"
 
 #include <cstring>
 
@@ -161,44 +162,27 @@ tresult HostedPlugin::process(hosting::ProcessBuffers& buffers, int32 frames, IP
 }
 
 bool HostedPlugin::componentState(std::vector<char>& bytes) const {
-  auto* stream = new MemoryStream();
-  const bool ok = component_->getState(stream) == kResultOk;
-  if (ok) bytes.assign(stream->getData(), stream->getData() + stream->getSize());
-  stream->release();
-  return ok;
+  const std::optional<std::string> state = componentStateOf(*component_);
+  if (state) bytes.assign(state->begin(), state->end());
+  return state.has_value();
 }
 
 tresult HostedPlugin::setComponentState(const std::vector<char>& bytes) {
-  auto* stream = new MemoryStream();
-  int32 written = 0;
-  if (!bytes.empty()) stream->write(const_cast<char*>(bytes.data()), static_cast<int32>(bytes.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  const tresult result = component_->setState(stream);
-  stream->release();
-  return result;
+  return component_->setState(streamOf(bytes.data(), bytes.size()));
 }
 
 tresult HostedPlugin::syncControllerFromComponent() {
   if (!controller_) return kResultFalse;
-  std::vector<char> bytes;
-  if (!componentState(bytes)) return kResultFalse;
-  auto* stream = new MemoryStream();
-  int32 written = 0;
-  if (!bytes.empty()) stream->write(bytes.data(), static_cast<int32>(bytes.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  const tresult result = controller_->setComponentState(stream);
-  stream->release();
-  return result;
+  const std::optional<std::string> state = componentStateOf(*component_);
+  if (!state) return kResultFalse;
+  return controller_->setComponentState(streamOf(*state));
 }
 
 tresult HostedPlugin::notifyComponent(const char* messageId, const void* json, uint32 size) {
   if (!componentConnection) return kResultFalse;
-  auto* message = new hosting::HostMessage();
-  message->setMessageID(messageId);
-  if (json) message->getAttributes()->setBinary("json", json, size);
-  const tresult result = componentConnection->notify(message);
-  message->release();
-  return result;
+  std::optional<std::string> payload;
+  if (json) payload.emplace(static_cast<const char*>(json), size);
+  return sendToConnection(*componentConnection, messageId, payload);
 }
 
 }  // namespace pendula::harness

@@ -42,10 +42,10 @@ TEST_F(FeedTest, EveryTickPollsTheTransportAndDrainsTheFeeds) {
   controller->tickCadence();
   ASSERT_EQ(peer->received.size(), 4u);
   EXPECT_EQ(peer->received[0].id, "lirex.diag.transportPoll");
-  EXPECT_TRUE(peer->received[0].hasReset);
+  EXPECT_TRUE(peer->received[0].reset.has_value());
   EXPECT_EQ(peer->received[0].reset, 0);
   EXPECT_EQ(peer->received[1].id, "lirex.diag.feedDrain");
-  EXPECT_FALSE(peer->received[1].hasJson);
+  EXPECT_FALSE(peer->received[1].json.has_value());
   EXPECT_EQ(peer->received[3].id, "lirex.diag.feedDrain");
 
   controller->sendResetCounters();

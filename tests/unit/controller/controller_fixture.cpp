@@ -5,31 +5,6 @@ using namespace Steinberg::Vst;
 
 namespace lirex::testing {
 
-IMPLEMENT_FUNKNOWN_METHODS(RecordingPeer, IConnectionPoint, IConnectionPoint::iid)
-
-tresult PLUGIN_API RecordingPeer::notify(IMessage* message) {
-  Received entry;
-  entry.id = message->getMessageID() ? message->getMessageID() : "";
-  if (IAttributeList* attributes = message->getAttributes()) {
-    const void* data = nullptr;
-    uint32 size = 0;
-    if (attributes->getBinary("json", data, size) == kResultTrue) {
-      entry.hasJson = true;
-      entry.json.assign(static_cast<const char*>(data), size);
-    }
-    entry.hasReset = attributes->getInt("reset", entry.reset) == kResultTrue;
-  }
-  received.push_back(entry);
-  return kResultOk;
-}
-
-std::vector<RecordingPeer::Received> RecordingPeer::withId(const std::string& id) const {
-  std::vector<Received> found;
-  for (const Received& entry : received)
-    if (entry.id == id) found.push_back(entry);
-  return found;
-}
-
 void ControllerTest::SetUp() {
   host = new pendula::hosting::HostApplication(u"Unit Host");
   handler = new pendula::harness::RecordingComponentHandler();

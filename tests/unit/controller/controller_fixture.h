@@ -6,6 +6,7 @@
 #include "controller/lirex_controller.h"
 #include "sdk/hosting/host_objects.h"
 #include "tools/harness/component_handler.h"
+#include "tools/harness/recording_peer.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
@@ -18,29 +19,7 @@
 namespace lirex::testing {
 
 // The processor's end of the connection: records every message it gets.
-class RecordingPeer : public Steinberg::Vst::IConnectionPoint {
- public:
-  struct Received {
-    std::string id;
-    bool hasJson = false;
-    std::string json;
-    bool hasReset = false;
-    Steinberg::int64 reset = 0;
-  };
-
-  RecordingPeer() { FUNKNOWN_CTOR }
-  virtual ~RecordingPeer() { FUNKNOWN_DTOR }
-  DECLARE_FUNKNOWN_METHODS
-
-  Steinberg::tresult PLUGIN_API connect(IConnectionPoint*) SMTG_OVERRIDE { return Steinberg::kResultOk; }
-  Steinberg::tresult PLUGIN_API disconnect(IConnectionPoint*) SMTG_OVERRIDE { return Steinberg::kResultOk; }
-  Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
-
-  // The messages with this id, in order.
-  std::vector<Received> withId(const std::string& id) const;
-
-  std::vector<Received> received;
-};
+using pendula::harness::RecordingPeer;
 
 class ControllerTest : public ::testing::Test {
  protected:

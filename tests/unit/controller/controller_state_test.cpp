@@ -4,7 +4,7 @@
 
 #include "ccmap/cc_map_json.h"
 
-#include "public.sdk/source/common/memorystream.h"
+#include "tools/harness/state_streams.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -12,16 +12,8 @@ using namespace Steinberg::Vst;
 namespace lirex::testing {
 namespace {
 
-// A memory stream holding text, read from its start.
-IPtr<MemoryStream> streamOf(const std::string& text) {
-  auto stream = owned(new MemoryStream());
-  int32 written = 0;
-  if (!text.empty()) stream->write(const_cast<char*>(text.data()), static_cast<int32>(text.size()), &written);
-  stream->seek(0, IBStream::kIBSeekSet, nullptr);
-  return stream;
-}
-
-std::string contents(MemoryStream& stream) { return std::string(stream.getData(), stream.getSize()); }
+using pendula::harness::contents;
+using pendula::harness::streamOf;
 
 class StateTest : public ControllerTest {
  protected:

@@ -13,7 +13,7 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-using pendula::testing::RecordingPeer;
+using pendula::harness::RecordingPeer;
 
 namespace lirex {
 namespace {

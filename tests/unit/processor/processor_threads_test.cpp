@@ -22,10 +22,8 @@
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
-using pendula::testing::RecordingPeer;
-using pendula::testing::restoreState;
-using pendula::testing::sendToConnection;
-using pendula::testing::stateOf;
+using pendula::harness::RecordingPeer;
+using pendula::harness::sendToConnection;
 
 namespace lirex {
 namespace {
@@ -149,10 +147,10 @@ SharedRun runSharing(LirexProcessor& processor, AudioScript& script,
   IConnectionPoint& connection = processor;
   int i = 1;
   for (; i <= kMinimumRestores || rounds.load(std::memory_order_relaxed) < kMinimumRounds; ++i) {
-    EXPECT_EQ(restoreState(processor, restoredDocument(i)), kResultOk);
+    EXPECT_EQ(pendula::harness::restoreComponentState(processor, restoredDocument(i)), kResultOk);
     restored.store(i, std::memory_order_release);
-    EXPECT_EQ(restoreState(processor, "{\"params\":"), kResultFalse);
-    EXPECT_TRUE(stateOf(processor));
+    EXPECT_EQ(pendula::harness::restoreComponentState(processor, "{\"params\":"), kResultFalse);
+    EXPECT_TRUE(pendula::harness::componentStateOf(processor));
     sendToConnection(connection, "lirex.padOverrides", R"({"snare":{"transpose":)" + std::to_string(i % 12) + "}}");
     sendToConnection(connection, "lirex.ccMap", R"({"version":1,"bindings":[{"cc":1,"path":"osc2.level"}]})");
     sendToConnection(connection, "lirex.diag.presetLoaded", "factory." + std::to_string(i));
