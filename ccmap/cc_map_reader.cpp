@@ -1,6 +1,6 @@
 #include "ccmap/cc_binding_names.h"
 #include "ccmap/cc_map_json.h"
-#include "state/param_key.h"
+#include "params/param_catalogue.h"
 
 #include <cmath>
 
@@ -68,8 +68,7 @@ bool parseCcBinding(Reader& reader, CcMap& map) {
     if (key == "path") {
       if (!readRequiredString(reader, text)) return false;
       pathSeen = true;
-      const int32_t found = paramIndexOfPath(text);
-      if (found >= 0) index = found;
+      if (const lirex_param_desc* desc = lirex_param_by_path(text)) index = static_cast<int32_t>(desc->id);
       return true;
     }
     if (key == "curve") {

@@ -104,6 +104,11 @@ class KernelEngine {
   bool adapterFailed() const noexcept { return adapterFailed_; }
   bool useRateAdapter() const noexcept { return useRateAdapter_; }
   double sampleRate() const noexcept { return rate_.hertz; }
+  // Latency to report to the host: 0 on the direct path, the rate adapter's
+  // delay when the kernel runs at 48000 Hz for another host rate.
+  uint32_t latencySamples() const noexcept {
+    return useRateAdapter_ ? RateAdapter::latencySamples(rate_.hertz) : 0;
+  }
   uint64_t rateNumerator() const noexcept { return rate_.numerator; }
   uint64_t rateDenominator() const noexcept { return rate_.denominator; }
   int32_t maxBlockFrames() const noexcept { return maxBlockFrames_; }

@@ -1,5 +1,7 @@
 #include "engine/rate_adapter.h"
 
+#include <cmath>
+
 #include "engine/kernel_abi.h"
 
 #include <algorithm>
@@ -19,6 +21,8 @@ constexpr uint64_t kLookahead = kInterpolationTaps - kInterpolationCentreTap - 1
 // Host output frame n shows kernel time (n - 16) * 48000 / rate - 20.
 constexpr i128 kOutputDelayHostFrames = 16;
 constexpr i128 kOutputDelayKernelFrames = 20;
+// Slightly below 1, so a delay that comes out whole is not rounded up a frame.
+constexpr double kLatencyRoundUp = 0.999999;
 constexpr uint64_t kStereo = 2;
 // FIFO room beyond a block at kernel rate (interpolation history on both
 // sides), and the floor of three blocks plus a little.
@@ -82,6 +86,12 @@ uint64_t RateAdapter::capacityFor(int32_t maxBlockFrames, const HostRate& rate) 
   const u128 threeBlocks = u128(kCapacityMinimumBlocks) * static_cast<uint64_t>(maxBlockFrames) + kCapacityMinimumSlack;
   const u128 capacity = std::max(atKernelRate, threeBlocks);
   return capacity > kMaxCapacity ? kMaxCapacity + 1 : static_cast<uint64_t>(capacity);
+}
+
+uint32_t RateAdapter::latencySamples(double hostRate) {
+  return static_cast<uint32_t>(std::floor(hostRate * static_cast<double>(kOutputDelayKernelFrames) /
+                                              static_cast<double>(kKernelRate) +
+                                          static_cast<double>(kOutputDelayHostFrames) + kLatencyRoundUp));
 }
 
 void RateAdapter::configure(uint64_t capacity, const HostRate& rate) {

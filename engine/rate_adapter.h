@@ -28,6 +28,10 @@ class RateAdapter {
   // rate plus interpolation history, and never less than three blocks.
   static uint64_t capacityFor(int32_t maxBlockFrames, const HostRate& rate);
 
+  // Host frames between an event and its sound at the host rate: the input
+  // delay plus the output interpolation delay, rounded up.
+  static uint32_t latencySamples(double hostRate);
+
   // [main-thread] Sizes the FIFOs, builds both interpolation tables, resets.
   void configure(uint64_t capacity, const HostRate& rate);
   // Positions and fills back to the start of a stream.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace lirex {
 
@@ -79,10 +78,9 @@ double lirex_param_denormalize(const lirex_param_desc& desc, double normalized) 
   }
 }
 
-const lirex_param_desc* lirex_param_by_path(const char* path) {
-  if (!path) return nullptr;
+const lirex_param_desc* lirex_param_by_path(std::string_view path) {
   for (const lirex_param_desc& desc : LIREX_PARAMS)
-    if (std::strcmp(desc.path, path) == 0) return &desc;
+    if (path == desc.path) return &desc;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace lirex {
 
@@ -55,7 +56,8 @@ double lirex_param_normalize(const lirex_param_desc& desc, double plain);
 // toggles at 0.5, continuous values quantised by step.
 double lirex_param_denormalize(const lirex_param_desc& desc, double normalized);
 
-// Descriptor with the given path, or null.
-const lirex_param_desc* lirex_param_by_path(const char* path);
+// Descriptor with exactly this path (compared as bytes, so a key with an
+// embedded NUL never matches a shorter path), or null.
+const lirex_param_desc* lirex_param_by_path(std::string_view path);
 
 }  // namespace lirex

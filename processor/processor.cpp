@@ -4,8 +4,6 @@
 #include "processor/host_event_queueing.h"
 #include "processor/silence_flags.h"
 
-#include <cmath>
-
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -13,16 +11,6 @@ namespace lirex {
 
 const FUID kControllerUid(kControllerUidWords[0], kControllerUidWords[1], kControllerUidWords[2],
                           kControllerUidWords[3]);
-
-namespace {
-// The rate the kernel runs at when it refuses the host's own.
-constexpr double kKernelFallbackRate = 48000.0;
-// Latency of the sample-rate adapter: its 16-frame input look-ahead plus 20
-// kernel frames of interpolation history, rounded up.
-constexpr double kAdapterInputFrames = 16.0;
-constexpr double kAdapterKernelFrames = 20.0;
-constexpr double kRoundUp = 0.999999;
-}  // namespace
 
 LirexProcessor::LirexProcessor() { setControllerClass(kControllerUid); }
 
@@ -82,12 +70,7 @@ tresult PLUGIN_API LirexProcessor::setBusArrangements(SpeakerArrangement* inputs
   return kResultOk;
 }
 
-uint32 PLUGIN_API LirexProcessor::getLatencySamples() {
-  if (!engine.useRateAdapter()) return 0;
-  const double rate = engine.sampleRate();
-  return static_cast<uint32>(
-      std::floor(rate * kAdapterKernelFrames / kKernelFallbackRate + kAdapterInputFrames + kRoundUp));
-}
+uint32 PLUGIN_API LirexProcessor::getLatencySamples() { return engine.latencySamples(); }
 
 tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
   if (data.symbolicSampleSize != kSample32) return kResultFalse;

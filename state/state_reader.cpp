@@ -1,7 +1,7 @@
 #include "state/state_reader.h"
 
 #include "ccmap/cc_map_json.h"
-#include "state/param_key.h"
+#include "params/param_catalogue.h"
 #include "state/state_member_readers.h"
 #include "state/state_names.h"
 
@@ -31,8 +31,9 @@ bool parseParams(Reader& reader, StateChunk& chunk) {
     }
     // A non-finite value is no plain value: it would reach the engine as NaN
     // or infinity, and the writer could only write it back as null.
-    const int32_t index = paramIndexOfPath(key);
-    if (!isNumber || index < 0 || !std::isfinite(value)) return true;
+    const lirex_param_desc* desc = lirex_param_by_path(key);
+    if (!isNumber || !desc || !std::isfinite(value)) return true;
+    const uint32_t index = desc->id;
     chunk.paramValues[index] = value;
     chunk.paramPresent[index] = true;
     return true;

@@ -5,7 +5,7 @@
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/state_streams.h"
 
-#include "pluginterfaces/base/ustring.h"
+#include "tools/harness/vst_text.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <cstring>
@@ -22,12 +22,6 @@ using Kind = pendula::harness::RecordingComponentHandler::Kind;
 namespace {
 
 constexpr ParamID kProgramChange = 0x3F010001;
-
-std::string ascii(const TChar* text) {
-  char buffer[256] = {};
-  UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof buffer);
-  return buffer;
-}
 
 class ControllerHostTest : public ::testing::Test {
  protected:
@@ -60,7 +54,7 @@ TEST_F(ControllerHostTest, TwentyOneParametersAndTheProgramChange) {
 
   String128 text{};
   ASSERT_EQ(controller->getParamStringByValue(13, 0.004502251125562782, text), kResultOk);
-  EXPECT_EQ(ascii(text), "0.010000000000000002");
+  EXPECT_EQ(pendula::harness::utf8FromVst(text), "0.010000000000000002");
   EXPECT_EQ(controller->normalizedParamToPlain(1, 0.8), 1.0);
 }
 
@@ -71,21 +65,21 @@ TEST_F(ControllerHostTest, RootUnitAndFactoryPresetList) {
   UnitInfo root{};
   ASSERT_EQ(units->getUnitInfo(0, root), kResultOk);
   EXPECT_EQ(root.id, kRootUnitId);
-  EXPECT_EQ(ascii(root.name), "Root");
+  EXPECT_EQ(pendula::harness::utf8FromVst(root.name), "Root");
   EXPECT_EQ(root.programListId, static_cast<ProgramListID>(kProgramChange));
 
   ASSERT_EQ(units->getProgramListCount(), 1);
   ProgramListInfo list{};
   ASSERT_EQ(units->getProgramListInfo(0, list), kResultOk);
   EXPECT_EQ(list.id, static_cast<ProgramListID>(kProgramChange));
-  EXPECT_EQ(ascii(list.name), "Factory Presets");
+  EXPECT_EQ(pendula::harness::utf8FromVst(list.name), "Factory Presets");
   ASSERT_EQ(list.programCount, 7);
   const char* names[] = {"Pure Fifth",   "Golden Third", "Octave Bloom",    "Tritone Web",
                          "Unison Drift", "Deep Siren",   "Cathedral Fourth"};
   for (int32 p = 0; p < 7; ++p) {
     String128 name{};
     ASSERT_EQ(units->getProgramName(list.id, p, name), kResultOk);
-    EXPECT_EQ(ascii(name), names[p]);
+    EXPECT_EQ(pendula::harness::utf8FromVst(name), names[p]);
   }
   units->release();
 }

@@ -4,7 +4,7 @@
 #include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
 
-#include "pluginterfaces/base/ustring.h"
+#include "tools/harness/vst_text.h"
 #include "pluginterfaces/vst/vstspeaker.h"
 
 #include <gtest/gtest.h>
@@ -19,12 +19,6 @@ using pendula::hosting::ParameterChanges;
 using pendula::hosting::ProcessBuffers;
 
 namespace {
-
-std::string ascii(const TChar* text) {
-  char buffer[256] = {};
-  UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof buffer);
-  return buffer;
-}
 
 class ProcessorHostTest : public ::testing::Test {
  protected:
@@ -51,14 +45,14 @@ TEST_F(ProcessorHostTest, ControllerClassAndBuses) {
 
   BusInfo out{};
   ASSERT_EQ(component->getBusInfo(kAudio, kOutput, 0, out), kResultOk);
-  EXPECT_EQ(ascii(out.name), "Stereo Out");
+  EXPECT_EQ(pendula::harness::utf8FromVst(out.name), "Stereo Out");
   EXPECT_EQ(out.channelCount, 2);
   EXPECT_EQ(out.busType, kMain);
   EXPECT_TRUE(out.flags & BusInfo::kDefaultActive);
 
   BusInfo in{};
   ASSERT_EQ(component->getBusInfo(kEvent, kInput, 0, in), kResultOk);
-  EXPECT_EQ(ascii(in.name), "Event In");
+  EXPECT_EQ(pendula::harness::utf8FromVst(in.name), "Event In");
   EXPECT_EQ(in.channelCount, 1);
 
   SpeakerArrangement arrangement = 0;

@@ -1,5 +1,7 @@
 #include "tools/harness/module_info.h"
 
+#include "state/json_writer.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -10,28 +12,19 @@ namespace pendula::harness {
 
 namespace {
 
-void appendQuoted(std::string& out, std::string_view text) {
-  out += '"';
-  for (char c : text) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  out += '"';
-}
-
 std::string boundedText(const char* text, size_t capacity) { return std::string(text, strnlen(text, capacity)); }
 
 void appendMember(std::string& out, const char* indent, const char* name, std::string_view value) {
   out += indent;
-  appendQuoted(out, name);
+  lirex::jsonAppendQuoted(out, name);
   out += ": ";
-  appendQuoted(out, value);
+  lirex::jsonAppendQuoted(out, value);
   out += ",\n";
 }
 
 void appendFlag(std::string& out, const char* name, bool value) {
   out += "      ";
-  appendQuoted(out, name);
+  lirex::jsonAppendQuoted(out, name);
   out += value ? ": true,\n" : ": false,\n";
 }
 
@@ -96,7 +89,7 @@ std::string describeModuleInfo(IPluginFactory* factory, const std::string& modul
       size_t bar = sub.find('|', start);
       if (bar == std::string::npos) bar = sub.size();
       if (!first) out += ", ";
-      appendQuoted(out, std::string_view(sub).substr(start, bar - start));
+      lirex::jsonAppendQuoted(out, std::string_view(sub).substr(start, bar - start));
       first = false;
       start = bar + 1;
     }

@@ -4,7 +4,7 @@
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/module_info.h"
 
-#include "pluginterfaces/base/ustring.h"
+#include "tools/harness/vst_text.h"
 #include "pluginterfaces/vst/ivstunits.h"
 
 #include <cmath>
@@ -15,12 +15,6 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace {
-
-std::string ascii(const TChar* text) {
-  char buffer[256] = {};
-  UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof buffer);
-  return buffer;
-}
 
 void printClasses(IPluginFactory* factory) {
   PFactoryInfo info{};
@@ -50,7 +44,7 @@ void printBuses(IComponent* component) {
     for (int32 i = 0; i < component->getBusCount(kind.type, kind.dir); ++i) {
       BusInfo bus{};
       component->getBusInfo(kind.type, kind.dir, i, bus);
-      std::printf("bus %s %d: \"%s\", %d channel(s)\n", kind.label, i, ascii(bus.name).c_str(), bus.channelCount);
+      std::printf("bus %s %d: \"%s\", %d channel(s)\n", kind.label, i, pendula::harness::utf8FromVst(bus.name).c_str(), bus.channelCount);
     }
   }
 }
@@ -61,19 +55,19 @@ void printParameters(IEditController* controller) {
     controller->getParameterInfo(i, info);
     String128 text{};
     controller->getParamStringByValue(info.id, info.defaultNormalizedValue, text);
-    std::printf("parameter %u: \"%s\" default %s %s (steps %d, flags 0x%x)\n", info.id, ascii(info.title).c_str(),
-                ascii(text).c_str(), ascii(info.units).c_str(), info.stepCount, info.flags);
+    std::printf("parameter %u: \"%s\" default %s %s (steps %d, flags 0x%x)\n", info.id, pendula::harness::utf8FromVst(info.title).c_str(),
+                pendula::harness::utf8FromVst(text).c_str(), pendula::harness::utf8FromVst(info.units).c_str(), info.stepCount, info.flags);
   }
   IUnitInfo* units = nullptr;
   if (controller->queryInterface(IUnitInfo::iid, reinterpret_cast<void**>(&units)) != kResultOk || !units) return;
   for (int32 l = 0; l < units->getProgramListCount(); ++l) {
     ProgramListInfo list{};
     units->getProgramListInfo(l, list);
-    std::printf("program list 0x%08X \"%s\":", list.id, ascii(list.name).c_str());
+    std::printf("program list 0x%08X \"%s\":", list.id, pendula::harness::utf8FromVst(list.name).c_str());
     for (int32 p = 0; p < list.programCount; ++p) {
       String128 name{};
       units->getProgramName(list.id, p, name);
-      std::printf("%s \"%s\"", p ? "," : "", ascii(name).c_str());
+      std::printf("%s \"%s\"", p ? "," : "", pendula::harness::utf8FromVst(name).c_str());
     }
     std::printf("\n");
   }

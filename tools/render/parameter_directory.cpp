@@ -1,7 +1,7 @@
 #include "tools/render/parameter_directory.h"
 
 #include "params/param_catalogue.h"
-#include "tools/render/vst_text.h"
+#include "tools/harness/vst_text.h"
 #include "tools/render/whole_text_number.h"
 
 #include <strings.h>
@@ -27,7 +27,7 @@ const ParameterInfo* ParameterDirectory::byId(ParamID id) const {
 std::string ParameterDirectory::pathOf(const ParameterInfo& info) const {
   if (info.id >= lirex::LIREX_PARAM_COUNT) return "";
   const lirex::lirex_param_desc& desc = lirex::LIREX_PARAMS[info.id];
-  return utf8FromVst(info.title) == desc.title ? desc.path : "";
+  return harness::utf8FromVst(info.title) == desc.title ? desc.path : "";
 }
 
 const ParameterInfo* ParameterDirectory::find(const std::string& name, std::string& error) const {
@@ -39,7 +39,7 @@ const ParameterInfo* ParameterDirectory::find(const std::string& name, std::stri
   for (bool exact : {true, false}) {
     std::vector<const ParameterInfo*> matches;
     for (const ParameterInfo& info : infos) {
-      const std::string title = utf8FromVst(info.title);
+      const std::string title = harness::utf8FromVst(info.title);
       if (exact ? title == name : ::strcasecmp(title.c_str(), name.c_str()) == 0) matches.push_back(&info);
     }
     if (matches.size() == 1) return matches.front();
@@ -60,10 +60,10 @@ const ParameterInfo* ParameterDirectory::find(const std::string& name, std::stri
 bool ParameterDirectory::valueFromText(const ParameterInfo& info, const std::string& text, ParamValue& normalized,
                                        std::string& error) const {
   String128 entry{};
-  vstFromUtf8(text, entry);
+  harness::vstFromUtf8(text, entry);
   ParamValue value = 0.0;
   if (text.empty() || controller.getParamValueByString(info.id, entry, value) != kResultOk) {
-    error = "the parameter \"" + utf8FromVst(info.title) + "\" does not accept the value \"" + text + "\"";
+    error = "the parameter \"" + harness::utf8FromVst(info.title) + "\" does not accept the value \"" + text + "\"";
     return false;
   }
   normalized = value;
@@ -73,8 +73,8 @@ bool ParameterDirectory::valueFromText(const ParameterInfo& info, const std::str
 std::string ParameterDirectory::displayText(const ParameterInfo& info, ParamValue normalized) const {
   String128 text{};
   if (controller.getParamStringByValue(info.id, normalized, text) != kResultOk) return "?";
-  const std::string units = utf8FromVst(info.units);
-  return utf8FromVst(text) + (units.empty() ? "" : " " + units);
+  const std::string units = harness::utf8FromVst(info.units);
+  return harness::utf8FromVst(text) + (units.empty() ? "" : " " + units);
 }
 
 }  // namespace pendula::render

@@ -1,6 +1,6 @@
 #include "tools/render/program_directory.h"
 
-#include "tools/render/vst_text.h"
+#include "tools/harness/vst_text.h"
 #include "tools/render/whole_text_number.h"
 
 #include "pluginterfaces/vst/ivstunits.h"
@@ -37,10 +37,10 @@ ProgramDirectory::ProgramDirectory(IEditController& controller, const ParameterD
     ProgramListInfo list{};
     if (!(info.flags & ParameterInfo::kIsProgramChange) || !programListOfUnit(*units, info.unitId, list)) continue;
     parameter = &info;
-    listName_ = utf8FromVst(list.name);
+    listName_ = harness::utf8FromVst(list.name);
     for (int32 p = 0; p < list.programCount; ++p) {
       String128 name{};
-      names_.push_back(units->getProgramName(list.id, p, name) == kResultOk ? utf8FromVst(name) : "");
+      names_.push_back(units->getProgramName(list.id, p, name) == kResultOk ? harness::utf8FromVst(name) : "");
     }
     break;
   }

@@ -1,6 +1,6 @@
 #include "tools/render/render_summary.h"
 
-#include "tools/render/vst_text.h"
+#include "tools/harness/vst_text.h"
 
 #include <cmath>
 
@@ -42,7 +42,7 @@ void printInstrumentListing(std::FILE* stream, const std::string& instrument, co
   for (const ParameterInfo& info : parameters.all()) {
     const std::string path = parameters.pathOf(info);
     std::fprintf(stream, "  %10u  %-14s  %-18s  %s%s\n", info.id, path.empty() ? "-" : path.c_str(),
-                 utf8FromVst(info.title).c_str(), parameters.displayText(info, info.defaultNormalizedValue).c_str(),
+                 harness::utf8FromVst(info.title).c_str(), parameters.displayText(info, info.defaultNormalizedValue).c_str(),
                  info.flags & ParameterInfo::kIsProgramChange ? "  (selects the preset)" : "");
   }
   if (!programs.available()) {

@@ -1,6 +1,6 @@
 #include "params/lirex_parameter.h"
 
-#include "pluginterfaces/base/ustring.h"
+#include "tools/harness/vst_text.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +11,6 @@ using namespace Steinberg::Vst;
 
 namespace lirex {
 namespace {
-
-std::string ascii(const TChar* text) {
-  char buffer[256] = {};
-  UString(const_cast<TChar*>(text), 128).toAscii(buffer, sizeof buffer);
-  return buffer;
-}
 
 TEST(LirexParameter, InfoFromDescriptor) {
   const struct {
@@ -35,9 +29,9 @@ TEST(LirexParameter, InfoFromDescriptor) {
     const ParameterInfo& info = parameter.getInfo();
     EXPECT_EQ(info.id, c.id);
     EXPECT_EQ(info.stepCount, c.stepCount) << c.title;
-    EXPECT_EQ(ascii(info.title), c.title);
-    EXPECT_EQ(ascii(info.shortTitle), c.title);
-    EXPECT_EQ(ascii(info.units), c.units);
+    EXPECT_EQ(pendula::harness::utf8FromVst(info.title), c.title);
+    EXPECT_EQ(pendula::harness::utf8FromVst(info.shortTitle), c.title);
+    EXPECT_EQ(pendula::harness::utf8FromVst(info.units), c.units);
     EXPECT_EQ(info.flags, ParameterInfo::kCanAutomate);
     EXPECT_EQ(info.unitId, kRootUnitId);
     EXPECT_EQ(info.defaultNormalizedValue, LIREX_PARAMS[c.id].default_normalized);
@@ -49,7 +43,7 @@ TEST(LirexParameter, TextsThroughUtf16) {
   LirexParameter wave(LIREX_PARAMS[0]);
   String128 text{};
   wave.toString(0.4, text);
-  EXPECT_EQ(ascii(text), "triangle");
+  EXPECT_EQ(pendula::harness::utf8FromVst(text), "triangle");
 
   ParamValue value = -1;
   EXPECT_TRUE(wave.fromString(STR16("square"), value));

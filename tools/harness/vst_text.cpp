@@ -1,9 +1,9 @@
-#include "tools/render/vst_text.h"
+#include "tools/harness/vst_text.h"
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/base/ustring.h"
 
-namespace pendula::render {
+namespace pendula::harness {
 
 using Steinberg::Vst::String128;
 using Steinberg::Vst::TChar;
@@ -27,4 +27,4 @@ void vstFromUtf8(const std::string& text, String128 out) {
   Steinberg::UString(out, kUnits).assign(reinterpret_cast<const TChar*>(converted.text16()), kUnits - 1);
 }
 
-}  // namespace pendula::render
+}  // namespace pendula::harness
