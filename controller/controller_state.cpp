@@ -3,38 +3,17 @@
 #include "controller/lirex_controller.h"
 
 #include "state/state_reader.h"
+#include "state/state_stream.h"
 #include "state/state_writer.h"
-
-#include "pluginterfaces/base/ibstream.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace lirex {
 
-namespace {
-
-constexpr int32 kStreamPiece = 4096;
-
-// The stream from its position on: pieces of 4096 bytes until a read fails,
-// reads nothing or reads less than a whole piece.
-std::string readStream(IBStream& stream) {
-  std::string bytes;
-  char piece[kStreamPiece];
-  for (;;) {
-    int32 got = 0;
-    if (stream.read(piece, kStreamPiece, &got) != kResultOk || got <= 0) break;
-    bytes.append(piece, static_cast<size_t>(got > kStreamPiece ? kStreamPiece : got));
-    if (got < kStreamPiece) break;
-  }
-  return bytes;
-}
-
-}  // namespace
-
 tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::string document = readStream(*stream);
+  const std::string document = readStateStream(*stream);
   StateChunk chunk;
   if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
 
@@ -55,13 +34,12 @@ tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
 tresult PLUGIN_API LirexController::getState(IBStream* stream) {
   if (!stream) return kResultFalse;
   const std::string document = writeControllerStateJson(ccMapSet ? &ccMap : nullptr, &bankControl.padOverrides());
-  int32 written = 0;
-  return stream->write(const_cast<char*>(document.data()), static_cast<int32>(document.size()), &written);
+  return writeStateStream(*stream, document);
 }
 
 tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::string document = readStream(*stream);
+  const std::string document = readStateStream(*stream);
   if (document.empty()) return kResultOk;
   StateChunk chunk;
   if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;

@@ -4,7 +4,7 @@
 // republishing at its next quantum.
 #include "processor/processor.h"
 
-#include "processor/state_stream.h"
+#include "state/state_stream.h"
 #include "state/state_reader.h"
 #include "state/state_writer.h"
 

@@ -1,6 +1,6 @@
 // Reading and writing the component state through a host stream, including
 // streams that fail, stop short or claim more than they were asked for.
-#include "processor/state_stream.h"
+#include "state/state_stream.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "processor/state_stream.h"
+#include "state/state_stream.h"
 
 #include <limits>
 

@@ -1,4 +1,4 @@
-// The component state's passage through the host's stream: the document's
+// A state document's passage through the host's stream: the document's
 // bytes and nothing else (no header, no length prefix, no terminator).
 // Main thread.
 #pragma once
