@@ -17,7 +17,7 @@
 
 #include "banks/bank_control.h"
 #include "ccmap/cc_map.h"
-#include "controller/bridge_host.h"
+#include "editor/bridge_host.h"
 #include "diagnostics/host_facts.h"
 #include "diagnostics/lifecycle_log.h"
 #include "diagnostics/preset_state_facts.h"
