@@ -2,6 +2,8 @@
 // text, and which fields each member fills.
 #include "controller/bridge_message.h"
 
+#include "params/param_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -77,8 +79,8 @@ TEST(BridgeMessage, MembersFillTheirFields) {
   EXPECT_TRUE(message->hasPads);
   ASSERT_EQ(message->pads.size(), 1u);
   EXPECT_TRUE(message->hasState);
-  EXPECT_TRUE(message->state.paramPresent[3]);
-  EXPECT_EQ(message->state.paramValues[3], 0.25);
+  EXPECT_TRUE(message->state.paramPresent[kParamOsc1Level]);
+  EXPECT_EQ(message->state.paramValues[kParamOsc1Level], 0.25);
 }
 
 TEST(BridgeMessage, MapPresenceAndDiagOps) {

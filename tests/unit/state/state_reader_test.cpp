@@ -1,5 +1,6 @@
 #include "state/state_reader.h"
 
+#include "params/param_ids.h"
 #include "tests/unit/state/exact_text.h"
 
 #include <gtest/gtest.h>
@@ -70,9 +71,9 @@ TEST(StateReader, AcceptedDocumentsTable) {
          EXPECT_TRUE(c.paramPresent[kLevel]);
          EXPECT_EQ(c.paramValues[kLevel], 1.0);
          EXPECT_FALSE(c.paramPresent[kWave]);
-         EXPECT_TRUE(c.paramPresent[1]);
-         EXPECT_EQ(c.paramValues[1], 1.0);
-         EXPECT_FALSE(c.paramPresent[2]);
+         EXPECT_TRUE(c.paramPresent[kParamOsc1Octave]);
+         EXPECT_EQ(c.paramValues[kParamOsc1Octave], 1.0);
+         EXPECT_FALSE(c.paramPresent[kParamOsc1Detune]);
        }},
       {"false reads as zero", "{\"params\":{\"master.level\":false}}",
        [](const StateChunk& c) {

@@ -1,3 +1,4 @@
+#include "params/param_ids.h"
 #include "state/state_reader.h"
 #include "state/state_writer.h"
 
@@ -41,7 +42,7 @@ TEST(StateWriter, EveryMemberInItsPlace) {
   auto values = defaultPlainValues();
   CcMap map;
   map.count = 1;
-  map.bindings[0].param = 10;
+  map.bindings[0].param = kParamLfoRate;
   map.bindings[0].cc = 74;
   map.bindings[0].curve = CcCurve::Exp;
   SamplerPadOverrides pads(1);
@@ -93,8 +94,8 @@ TEST(StateWriter, LeavesOutWhatIsAbsent) {
 
   StateChunk chunk;
   ASSERT_TRUE(parseStateJson(text.data(), text.size(), chunk));
-  EXPECT_FALSE(chunk.paramPresent[3]);
-  EXPECT_TRUE(chunk.paramPresent[4]);
+  EXPECT_FALSE(chunk.paramPresent[kParamOsc1Level]);
+  EXPECT_TRUE(chunk.paramPresent[kParamOsc2On]);
 }
 
 TEST(StateWriter, FullStateReadsBackExactly) {
@@ -102,10 +103,12 @@ TEST(StateWriter, FullStateReadsBackExactly) {
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) values[i] = 0.1 * i + 1e-9 / (i + 1);  // many digits each
   CcMap map;
   map.count = 2;
-  map.bindings[0] = CcBinding{4, 1, 16, CcCurve::SCurve, CcValueMode::Toggle, CcTakeover::Scaled, false, true, true,
-                              -0.30000000000000004, 1e-300};
-  map.bindings[1] = CcBinding{20, 127, 0, CcCurve::Log, CcValueMode::RelativeTwosComplement, CcTakeover::Pickup, true,
-                              false, true, 0, 5e-324};
+  map.bindings[0] = CcBinding{
+      kParamOsc2On,         1,     16, CcCurve::SCurve, CcValueMode::Toggle, CcTakeover::Scaled, false, true, true,
+      -0.30000000000000004, 1e-300};
+  map.bindings[1] =
+      CcBinding{kParamScopeGlow, 127,  0, CcCurve::Log, CcValueMode::RelativeTwosComplement, CcTakeover::Pickup, true,
+                false,           true, 0, 5e-324};
   SamplerPadOverrides pads(2);
   pads[0].key = "snare \"top\"";
   pads[0].setMask = (1u << kPadTranspose) | (1u << kPadResonance);
@@ -166,7 +169,7 @@ TEST(StateWriter, FullStateReadsBackExactly) {
 TEST(StateWriter, ControllerStateReadsBack) {
   CcMap map;
   map.count = 1;
-  map.bindings[0].param = 17;
+  map.bindings[0].param = kParamMasterLevel;
   map.bindings[0].cc = 7;
   SamplerPadOverrides pads(1);
   pads[0].key = "k";
