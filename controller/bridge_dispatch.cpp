@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -54,8 +55,16 @@ void LirexController::handleBridgeMessage(const char* text, size_t length) {
     subscribeFeeds(message->feeds, message->hz);
   } else if (type == "lirex.loadFactoryPreset" && !message->id.empty()) {
     loadFactoryPresetById(message->id);
-  } else if (bankControl.handleMessage(*message)) {
-    // A sound-pack message.
+  } else if (type == "lirex.getBankState") {
+    bankControl.handleBankStateQuery();
+  } else if (type == "lirex.loadBank") {
+    bankControl.handleLoadBank({message->source, message->bankPath, message->url, message->sha256,
+                                message->instrument, message->id});
+  } else if (type == "lirex.loadBankPreset") {
+    bankControl.handleLoadBankPreset({message->id});
+  } else if (type == "lirex.setPadOverrides") {
+    bankControl.handleSetPadOverrides(
+        {message->hasPads ? std::optional<SamplerPadOverrides>(message->pads) : std::nullopt});
   } else if (type == "lirex.setParam" && message->hasValue) {
     setParamFromPage(*message);
   } else if (type == "lirex.beginEdit") {

@@ -30,6 +30,8 @@ class RecordingBankHost : public BankControlHost {
   std::vector<std::pair<uint32_t, double>> edits;
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
+
+  size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
 
 const std::string kFactoryItems =
@@ -40,10 +42,20 @@ const std::string kFactoryItems =
 
 class BankControlTest : public ::testing::Test {
  protected:
-  bool handle(const std::string& text) {
+  bool handle(const std::string& text) { return offer(bank, text); }
+  // Hands a page message to a bank control as the controller does; true when
+  // the control acted on it (a reply, a request, an edit or a pad set).
+  bool offer(BankControl& control, const std::string& text) {
     auto message = std::make_unique<BridgeMessage>();
     EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), *message)) << text;
-    return bank.handleMessage(*message);
+    const size_t before = host.calls();
+    if (message->type == "lirex.getBankState") control.handleBankStateQuery();
+    if (message->type == "lirex.loadBank")
+      control.handleLoadBank({message->source, message->bankPath, message->url, message->sha256,
+                              message->instrument, message->id});
+    if (message->type == "lirex.loadBankPreset") control.handleLoadBankPreset({message->id});
+    if (message->type == "lirex.setPadOverrides" && message->hasPads) control.handleSetPadOverrides({message->pads});
+    return host.calls() != before;
   }
   std::string last() const { return host.sent.empty() ? "" : host.sent.back(); }
 
@@ -94,10 +106,7 @@ TEST_F(BankControlTest, RefusedReplyClearsTheRuntimeFacts) {
   // Without a requested instrument the locator names the request; after
   // the clearing above it is empty.
   BankControl fresh(&host);
-  std::unique_ptr<BridgeMessage> load = std::make_unique<BridgeMessage>();
-  const std::string text = R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})";
-  ASSERT_TRUE(parseBridgeMessage(text.data(), text.size(), *load));
-  fresh.handleMessage(*load);
+  offer(fresh, R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})");
   fresh.adoptRuntimeBankReply("missing\n/packs/b");
   EXPECT_NE(last().find(R"("error":{"code":"missing","requestedId":"/packs/b"}})"), std::string::npos) << last();
 }
