@@ -1,7 +1,6 @@
 #include "banks/bank_control.h"
 
 #include "banks/sampler_pad_overrides_json.h"
-#include "controller/bridge_message.h"
 #include "params/factory_presets.h"
 #include "params/number_parse.h"
 #include "params/param_catalogue.h"
@@ -82,38 +81,29 @@ std::vector<std::string> splitFields(const std::string& line, size_t n) {
 
 BankControl::BankControl(BankControlHost* bankHost) : host(bankHost) {}
 
-bool BankControl::handleMessage(const BridgeMessage& message) {
-  const std::string& type = message.type;
-  if (type == "lirex.getBankState") {
-    sendBankState("query");
-    return true;
+void BankControl::handleBankStateQuery() { sendBankState("query"); }
+
+void BankControl::handleLoadBank(const BankLoadRequest& request) {
+  if (!request.source.empty() && request.source != "embedded") {
+    // Hosted packs need the download, which comes with the sound-pack
+    // machinery; until then the request does nothing.
+    if (request.source == "hosted") return;
+    handleRuntimeBank(request.source, request.bankPath, request.instrument, request.sha256);
+    return;
   }
-  if (type == "lirex.loadBank") {
-    if (!message.source.empty() && message.source != "embedded") {
-      // Hosted packs need the download, which comes with the sound-pack
-      // machinery; until then the message is not ours.
-      if (message.source == "hosted") return false;
-      handleRuntimeBank(message.source, message.bankPath, message.instrument, message.sha256);
-      return true;
-    }
-    if (message.id.empty()) return false;
-    sendBankState("loadBank", "bank-missing", message.id.c_str());
-    return true;
-  }
-  if (type == "lirex.loadBankPreset") {
-    if (message.id.empty()) return false;
-    handleBankPreset(message.id);
-    return true;
-  }
-  if (type == "lirex.setPadOverrides") {
-    if (!message.hasPads) return false;
-    if (host->applyPadOverrides(message.pads)) {
-      pads = message.pads;
-      sendBankState("setPadOverrides");
-    }
-    return true;
-  }
-  return false;
+  if (request.id.empty()) return;
+  sendBankState("loadBank", "bank-missing", request.id.c_str());
+}
+
+void BankControl::handleLoadBankPreset(const BankPresetRequest& request) {
+  if (request.id.empty()) return;
+  handleBankPreset(request.id);
+}
+
+void BankControl::handleSetPadOverrides(const PadOverridesRequest& request) {
+  if (!request.pads || !host->applyPadOverrides(*request.pads)) return;
+  pads = *request.pads;
+  sendBankState("setPadOverrides");
 }
 
 void BankControl::handleRuntimeBank(const std::string& requestSource, const std::string& bankPath,

@@ -11,10 +11,10 @@
 // In this product the engine refuses every staged bank and no bank is
 // compiled in, so the page's preset list is the factory list and loads end
 // in an error state; the paths are complete all the same. Hosted downloads
-// and the folder picker are not handled here yet: those messages are left
-// to the caller.
+// and the folder picker are not handled here yet: those requests do nothing.
 #pragma once
 
+#include "banks/bank_requests.h"
 #include "banks/sampler_pad_overrides.h"
 #include "banks/staged_bank.h"
 
@@ -22,8 +22,6 @@
 #include <vector>
 
 namespace lirex {
-
-struct BridgeMessage;
 
 using BankControlPreset = StagedPreset;
 
@@ -48,8 +46,14 @@ class BankControl {
   // host is borrowed and outlives the bank control.
   explicit BankControl(BankControlHost* host);
 
-  // Dispatches one page message; true when it was a bank message handled.
-  bool handleMessage(const BridgeMessage& message);
+  // The page's requests. A request missing what it needs does nothing.
+  // "lirex.getBankState": the bank state, reason "query".
+  void handleBankStateQuery();
+  void handleLoadBank(const BankLoadRequest& request);
+  void handleLoadBankPreset(const BankPresetRequest& request);
+  // Sends the set to the processor; only once it is sent does the control
+  // keep it and report it.
+  void handleSetPadOverrides(const PadOverridesRequest& request);
 
   // Builds and sends "lirex.bankState"; errorCode and requestedId may be
   // null (reason null means "query").

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace lirex {
 namespace {
@@ -30,6 +29,8 @@ class RecordingBankHost : public BankControlHost {
   std::vector<std::pair<uint32_t, double>> edits;
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
+
+  size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
 
 const std::string kFactoryItems =
@@ -40,10 +41,24 @@ const std::string kFactoryItems =
 
 class BankControlTest : public ::testing::Test {
  protected:
-  bool handle(const std::string& text) {
-    auto message = std::make_unique<BridgeMessage>();
-    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), *message)) << text;
-    return bank.handleMessage(*message);
+  bool handle(const std::string& text) { return offer(bank, text); }
+  // Hands a page message to a bank control as the controller does; true when
+  // the control acted on it (a reply, a request, an edit or a pad set).
+  bool offer(BankControl& control, const std::string& text) {
+    std::string type;
+    EXPECT_TRUE(parseBridgeMessageType(text.data(), text.size(), type)) << text;
+    const size_t before = host.calls();
+    if (type == "lirex.getBankState") control.handleBankStateQuery();
+    if (type == "lirex.loadBank") control.handleLoadBank(parsed<BankLoadRequest>(text));
+    if (type == "lirex.loadBankPreset") control.handleLoadBankPreset(parsed<BankPresetRequest>(text));
+    if (type == "lirex.setPadOverrides") control.handleSetPadOverrides(parsed<PadOverridesRequest>(text));
+    return host.calls() != before;
+  }
+  template <class Request>
+  static Request parsed(const std::string& text) {
+    Request request;
+    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), request)) << text;
+    return request;
   }
   std::string last() const { return host.sent.empty() ? "" : host.sent.back(); }
 
@@ -94,10 +109,7 @@ TEST_F(BankControlTest, RefusedReplyClearsTheRuntimeFacts) {
   // Without a requested instrument the locator names the request; after
   // the clearing above it is empty.
   BankControl fresh(&host);
-  std::unique_ptr<BridgeMessage> load = std::make_unique<BridgeMessage>();
-  const std::string text = R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})";
-  ASSERT_TRUE(parseBridgeMessage(text.data(), text.size(), *load));
-  fresh.handleMessage(*load);
+  offer(fresh, R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})");
   fresh.adoptRuntimeBankReply("missing\n/packs/b");
   EXPECT_NE(last().find(R"("error":{"code":"missing","requestedId":"/packs/b"}})"), std::string::npos) << last();
 }
