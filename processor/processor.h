@@ -25,9 +25,12 @@
 
 #include "base/source/fobject.h"
 
+#include <optional>
 #include <string>
 
 namespace lirex {
+
+struct StateChunk;
 
 // The controller's class identifier, for hosts that start from the processor.
 extern const Steinberg::FUID kControllerUid;
@@ -81,8 +84,7 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   // Bytes of the last "lirex.diag.presetLoaded", kept verbatim.
   std::string loadedPresetId;
   // The MIDI CC map last received or restored, carried by the state.
-  CcMap ccMap;
-  bool ccMapPresent = false;
+  std::optional<CcMap> ccMap;
 };
 
 }  // namespace lirex

@@ -28,10 +28,10 @@ void LirexProcessor::handlePadOverrides(const std::string& document) {
 
 void LirexProcessor::restoreSoundPackState(const StateChunk& chunk) {
   // A restored state without pads clears them.
-  engine.publishSamplerPadOverrides(chunk.padOverridesPresent ? chunk.padOverrides : SamplerPadOverrides());
+  engine.publishSamplerPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   // A state that names a bank folder replaces whatever bank was loaded.
-  if (chunk.bank.present && chunk.bank.locatorPresent) engine.publishRuntimeBank(nullptr);
-  engine.recallSampleBank(chunk);
+  if (chunk.bank && chunk.bank->locatorPresent()) engine.publishRuntimeBank(nullptr);
+  engine.recallSampleBank(chunk.bank ? chunk.bank->id : "");
 }
 
 }  // namespace lirex

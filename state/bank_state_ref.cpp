@@ -18,15 +18,13 @@ void storeText(char (&field)[Capacity], const std::string& text) {
 }
 
 // Stores a text that fits (at most Capacity - 1 bytes), else empties the
-// field. Returns whether the text was stored.
+// field.
 template <size_t Capacity>
-bool storeTextOrClear(char (&field)[Capacity], const std::string& text) {
-  if (text.size() < Capacity) {
+void storeTextOrClear(char (&field)[Capacity], const std::string& text) {
+  if (text.size() < Capacity)
     storeText(field, text);
-    return true;
-  }
-  field[0] = '\0';
-  return false;
+  else
+    field[0] = '\0';
 }
 
 struct BankTexts {
@@ -44,22 +42,22 @@ struct BankTexts {
   }
 };
 
-void applyBankTexts(const BankTexts& texts, StateBankRef& bank) {
-  if (texts.id.empty() || texts.id.size() >= sizeof bank.id) return;
+void applyBankTexts(const BankTexts& texts, std::optional<StateBankRef>& reference) {
+  if (texts.id.empty() || texts.id.size() >= sizeof StateBankRef::id) return;
+  StateBankRef& bank = reference ? *reference : reference.emplace();
   storeText(bank.id, texts.id);
   storeTextOrClear(bank.bankVersion, texts.bankVersion);
   storeTextOrClear(bank.sha256, texts.sha256);
   if (isBankSourceName(texts.source)) storeTextOrClear(bank.source, texts.source);
-  bank.present = true;
   // An empty locator or preset leaves what an earlier bank member stored.
-  if (!texts.locator.empty()) bank.locatorPresent = storeTextOrClear(bank.locator, texts.locator);
-  if (!texts.presetId.empty()) bank.presetIdPresent = storeTextOrClear(bank.presetId, texts.presetId);
+  if (!texts.locator.empty()) storeTextOrClear(bank.locator, texts.locator);
+  if (!texts.presetId.empty()) storeTextOrClear(bank.presetId, texts.presetId);
   if (!texts.instrument.empty()) storeTextOrClear(bank.instrument, texts.instrument);
 }
 
 }  // namespace
 
-bool parseBankMember(Reader& reader, StateBankRef& bank) {
+bool parseBankMember(Reader& reader, std::optional<StateBankRef>& bank) {
   BankTexts texts;
   std::string key;
   const bool parsed = readObject(reader, &key, [&] {
@@ -80,7 +78,7 @@ bool parseBankMember(Reader& reader, StateBankRef& bank) {
 int resolveBankStateRef(const StateChunk& chunk, uint32_t& compiledBankIndex) {
   // The engine's bank recall answers 2 for a bank the product does not hold.
   constexpr int kBankNotContained = 2;
-  return chunk.bank.present && chunk.bank.id[0] != '\0' ? kBankNotContained : 0;
+  return chunk.bank && chunk.bank->id[0] != '\0' ? kBankNotContained : 0;
 }
 
 }  // namespace lirex

@@ -77,8 +77,7 @@ TEST(BridgeMessage, MembersFillTheirFields) {
   EXPECT_TRUE(message->hasPads);
   ASSERT_EQ(message->pads.size(), 1u);
   EXPECT_TRUE(message->hasState);
-  EXPECT_TRUE(message->state.paramPresent[3]);
-  EXPECT_EQ(message->state.paramValues[3], 0.25);
+  EXPECT_EQ(message->state.params[3], 0.25);
 }
 
 TEST(BridgeMessage, MapPresenceAndDiagOps) {
