@@ -123,7 +123,7 @@ bool fetchHostedBank(const std::string& url, const std::string& sha256, std::str
 
   std::string body;
   if (!hosted::downloadHttpsBody(url, body, error)) return false;
-  const std::string digest = sha256Hex(body.data(), body.size());
+  const std::string digest = sha256Hex(reinterpret_cast<const uint8_t*>(body.data()), body.size());
   if (digest != sha256) {
     error = "downloaded bytes hash to " + digest.substr(0, kQuotedDigestLength) +
             "\u2026 which does not match the pinned sha256";

@@ -1,20 +1,18 @@
-// SHA-256 through OpenSSL's libcrypto.
 #include "banks/sha256.h"
-
-#include <openssl/evp.h>
 
 namespace lirex {
 
-std::string sha256Hex(const void* data, size_t size) {
-  static constexpr char kHexDigits[] = "0123456789abcdef";
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(data, size, digest, &length, EVP_sha256(), nullptr) != 1) return {};
+std::string sha256Hex(const uint8_t* bytes, size_t size) {
+  static const char kDigits[] = "0123456789abcdef";
+  Sha256 hash;
+  hash.update(bytes, size);
+  Sha256Digest digest;
+  if (!hash.finish(digest)) return std::string();
   std::string hex;
-  hex.reserve(2 * length);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHexDigits[digest[i] >> 4];
-    hex += kHexDigits[digest[i] & 0xf];
+  hex.reserve(digest.size() * 2);
+  for (const uint8_t byte : digest) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 0x0F];
   }
   return hex;
 }

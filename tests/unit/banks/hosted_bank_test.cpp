@@ -3,6 +3,7 @@
 #include "banks/hosted_bank_settings.h"
 #include "banks/sha256.h"
 #include "tests/unit/banks/loopback_https_server.h"
+#include "tests/unit/banks/temp_folder.h"
 #include "tests/unit/banks/zip_fixture.h"
 
 #include <gtest/gtest.h>
@@ -21,16 +22,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::LoopbackHttpsServer;
+using testing::TempFolder;
 using testing::ZipEntry;
 using testing::zipArchive;
 
 const std::string kManifest = R"({"format":"lirex-sound-pack/v1","id":"test"})";
 const std::string kRefusedArchive = "the downloaded archive is not a readable zip";
-
-std::string makeTempFolder() {
-  std::string pattern = (fs::temp_directory_path() / "hosted_bank_XXXXXX").string();
-  return mkdtemp(pattern.data()) ? pattern : std::string();
-}
 
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -74,15 +71,14 @@ std::string upperCase(std::string text) {
 class HostedBankTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    certFolder = makeTempFolder();
-    certificateMade = !certFolder.empty() && LoopbackHttpsServer::makeCertificate(certFolder);
+    certs = std::make_unique<TempFolder>();
+    certFolder = certs->path();
+    certificateMade = LoopbackHttpsServer::makeCertificate(certFolder);
   }
-  static void TearDownTestSuite() { fs::remove_all(certFolder); }
+  static void TearDownTestSuite() { certs.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(certificateMade) << "the openssl command could not make a certificate";
-    temp = makeTempFolder();
-    ASSERT_FALSE(temp.empty());
     served = temp + "/served";
     fs::create_directories(served);
     setenv("XDG_DATA_HOME", (temp + "/data").c_str(), 1);
@@ -97,7 +93,6 @@ class HostedBankTest : public ::testing::Test {
     server.reset();
     setHostedBankSettingsForTesting(HostedBankSettings{});
     unsetenv("XDG_DATA_HOME");
-    if (!temp.empty()) fs::remove_all(temp);
   }
 
   static HostedBankSettings testSettings() {
@@ -111,12 +106,14 @@ class HostedBankTest : public ::testing::Test {
   // Serves bytes as name and returns their digest.
   std::string serve(const std::string& name, const std::string& bytes) {
     std::ofstream(served + "/" + name, std::ios::binary) << bytes;
-    return sha256Hex(bytes.data(), bytes.size());
+    return sha256Hex(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
   }
 
+  static inline std::unique_ptr<TempFolder> certs;
   static inline std::string certFolder;
   static inline bool certificateMade = false;
-  std::string temp;
+  const TempFolder folder;
+  const std::string temp = folder.path();
   std::string served;
   std::string root;
   std::unique_ptr<LoopbackHttpsServer> server;
@@ -311,8 +308,8 @@ TEST_F(HostedBankTest, RefusesHostileArchivesWritingNothingOutsideStaging) {
 }
 
 TEST(HostedBankCacheRoot, FollowsTheDataFolderRules) {
-  const std::string temp = makeTempFolder();
-  ASSERT_FALSE(temp.empty());
+  const TempFolder folder;
+  const std::string& temp = folder.path();
   const char* savedHome = std::getenv("HOME");
   const std::string home = savedHome ? savedHome : "";
   std::ofstream(temp + "/file") << "not a folder";
@@ -347,7 +344,6 @@ TEST(HostedBankCacheRoot, FollowsTheDataFolderRules) {
   EXPECT_EQ(error, "cannot create the bank cache directory");
   unsetenv("XDG_DATA_HOME");
   setenv("HOME", home.c_str(), 1);
-  fs::remove_all(temp);
 }
 
 TEST(BankFolderPicker, IsNotOffered) {
