@@ -95,8 +95,9 @@ TEST(PackJsonReader, DecodesEscapesToUtf8) {
   }
 }
 
-// Numbers follow strtod's syntax in the C locale, whatever the host's.
-TEST(PackJsonReader, NumbersIgnoreTheLocale) {
+// Numbers follow strtod's syntax in the C locale, whatever the host's (the
+// locale part shows only where a German locale is installed).
+TEST(PackJsonReader, NumbersFollowStrtodInTheCLocale) {
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);
   const std::string saved = previous ? previous : "C";
   const bool german = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;

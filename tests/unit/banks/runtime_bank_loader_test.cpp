@@ -165,8 +165,17 @@ TEST(RuntimeBankLoader, OutcomesAndTexts) {
       {"unused asset missing",
        [&](const PackFixture& p) { fs::remove(p.root() + "/samples/spare.wav"); }, "a", 0,
        {kBankMissing, "asset \"spare\" file missing: samples/spare.wav"}},
-      {"unused asset damaged",
-       [&](const PackFixture& p) { p.write("samples/spare.wav", std::string("tampered")); }, "a", 0, {kBankOk, ""}},
+      {"unused asset with a wrong digest",
+       [&](const PackFixture& p) {
+         const std::string spare = assetEntry("spare", "samples/spare.wav", "\"sha256\":\"" + std::string(64, '0') + "\"");
+         p.manifest(manifestText("[" + assetEntry("a", "samples/a.wav") + "," + assetEntry("b", "samples/b.wav") + "," +
+                                 spare + "]", base.instruments, base.kits));
+       },
+       "a", 0,
+       {kBankHashMismatch, "asset \"spare\" sha256 " + testing::digestOf(base.spare).substr(0, 16) +
+                               "\xE2\x80\xA6 does not match the manifest"}},
+      {"unused asset that is no WAV is not decoded",
+       [&](const PackFixture& p) { p.write("samples/spare.wav", std::string("not audio")); }, "a", 0, {kBankOk, ""}},
       {"unknown instrument", [](const PackFixture&) {}, "zz", 0,
        {kBankInstrumentUnknown, "bank demo has no instrument or kit \"zz\" (known: a, b, k)"}},
       {"unknown instrument in a bank listing none",
