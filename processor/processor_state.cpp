@@ -21,9 +21,7 @@ tresult PLUGIN_API LirexProcessor::getState(IBStream* state) {
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) document.params[i] = engine.paramValue(i);
   document.variation = engine.variation();
   document.ccMap = ccMap;
-  // This engine never holds a runtime bank, so no bank reference is written.
-  if (const std::shared_ptr<const SamplerPadOverrides> pads = engine.samplerPadOverrides())
-    document.padOverrides = *pads;
+  writeSoundPackState(document);
   return writeStateStream(*state, writeStateJson(document));
 }
 

@@ -11,22 +11,6 @@ namespace lirex {
 
 namespace {
 
-template <size_t Capacity>
-void storeText(char (&field)[Capacity], const std::string& text) {
-  std::memcpy(field, text.data(), text.size());
-  field[text.size()] = '\0';
-}
-
-// Stores a text that fits (at most Capacity - 1 bytes), else empties the
-// field.
-template <size_t Capacity>
-void storeTextOrClear(char (&field)[Capacity], const std::string& text) {
-  if (text.size() < Capacity)
-    storeText(field, text);
-  else
-    field[0] = '\0';
-}
-
 struct BankTexts {
   std::string id, bankVersion, sha256, source, presetId, instrument, locator;
 
@@ -45,14 +29,14 @@ struct BankTexts {
 void applyBankTexts(const BankTexts& texts, std::optional<StateBankRef>& reference) {
   if (texts.id.empty() || texts.id.size() >= sizeof StateBankRef::id) return;
   StateBankRef& bank = reference ? *reference : reference.emplace();
-  storeText(bank.id, texts.id);
-  storeTextOrClear(bank.bankVersion, texts.bankVersion);
-  storeTextOrClear(bank.sha256, texts.sha256);
-  if (isBankSourceName(texts.source)) storeTextOrClear(bank.source, texts.source);
+  setBankRefText(bank.id, texts.id);
+  setBankRefText(bank.bankVersion, texts.bankVersion);
+  setBankRefText(bank.sha256, texts.sha256);
+  if (isBankSourceName(texts.source)) setBankRefText(bank.source, texts.source);
   // An empty locator or preset leaves what an earlier bank member stored.
-  if (!texts.locator.empty()) storeTextOrClear(bank.locator, texts.locator);
-  if (!texts.presetId.empty()) storeTextOrClear(bank.presetId, texts.presetId);
-  if (!texts.instrument.empty()) storeTextOrClear(bank.instrument, texts.instrument);
+  if (!texts.locator.empty()) setBankRefText(bank.locator, texts.locator);
+  if (!texts.presetId.empty()) setBankRefText(bank.presetId, texts.presetId);
+  if (!texts.instrument.empty()) setBankRefText(bank.instrument, texts.instrument);
 }
 
 }  // namespace

@@ -18,8 +18,11 @@
 #include "params/param_catalogue.h"
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace lirex {
@@ -62,6 +65,16 @@ struct StateBankRef {
   bool locatorPresent() const { return locator[0] != '\0'; }
   bool presetIdPresent() const { return presetId[0] != '\0'; }
 };
+
+// Stores a text in one of StateBankRef's fields when it fits (at most
+// Capacity - 1 bytes), else leaves the field empty: a cut text would name
+// another bank or folder.
+template <size_t Capacity>
+void setBankRefText(char (&field)[Capacity], std::string_view text) {
+  if (text.size() >= Capacity) text = {};
+  std::memcpy(field, text.data(), text.size());
+  field[text.size()] = '\0';
+}
 
 // Authored state of a family product's sampler, kept as opaque bytes.
 struct AuthoredState {
