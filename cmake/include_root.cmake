@@ -25,10 +25,7 @@ if(PENDULA_ENGINE_ONLY)
   pendula_include_view("${PENDULA_INCLUDE_ROOT}"
     kernel engine params tests
     banks/sampler_pad_overrides.h banks/staged_bank.h
-    diagnostics/runtime_diagnostic.h
-    # The engine still reads a restored bank reference out of the whole state
-    # record, which embeds a CC map.
-    state/state_chunk.h ccmap/cc_map.h)
+    diagnostics/runtime_diagnostic.h)
 else()
   set(PENDULA_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}")
 endif()
