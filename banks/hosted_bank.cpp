@@ -4,7 +4,6 @@
 #include "banks/hosted_bank.h"
 
 #include "banks/hosted_bank_platform.h"
-#include "banks/hosted_bank_settings.h"
 #include "banks/sha256.h"
 
 #include <cstdio>
@@ -22,11 +21,6 @@ constexpr size_t kSha256HexLength = 64;
 // archives apart in a log line.
 constexpr size_t kQuotedDigestLength = 16;
 constexpr unsigned kStagingSuffixLimit = 999999;
-
-HostedBankSettings& settingsInForce() {
-  static HostedBankSettings settings;
-  return settings;
-}
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
@@ -85,10 +79,6 @@ bool isSha256Pin(const std::string& digest) {
   }
   return true;
 }
-
-const HostedBankSettings& hostedBankSettings() { return settingsInForce(); }
-
-void setHostedBankSettingsForTesting(const HostedBankSettings& settings) { settingsInForce() = settings; }
 
 std::string hostedBankCacheRoot() {
   const std::string dataFolder = hosted::userDataFolder();

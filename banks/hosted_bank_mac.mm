@@ -155,18 +155,19 @@ bool downloadHttpsBody(const std::string& url, std::string& body, std::string& e
       error = "download failed";
       return false;
     }
-    body.assign(static_cast<const char*>(transfer.body.bytes), transfer.body.length);
+    if (transfer.body.length > 0) body.assign(static_cast<const char*>(transfer.body.bytes), transfer.body.length);
     return true;
   }
 }
 
 UnpackResult unpackZip(const std::string& archivePath, const std::string& folder) {
   @autoreleasepool {
+    NSString* archive = [NSString stringWithUTF8String:archivePath.c_str()];
+    NSString* destination = [NSString stringWithUTF8String:folder.c_str()];
+    if (!archive || !destination) return UnpackResult::cannotStart;
     NSTask* ditto = [NSTask new];
     ditto.executableURL = [NSURL fileURLWithPath:@"/usr/bin/ditto"];
-    ditto.arguments = @[
-      @"-x", @"-k", [NSString stringWithUTF8String:archivePath.c_str()], [NSString stringWithUTF8String:folder.c_str()]
-    ];
+    ditto.arguments = @[ @"-x", @"-k", archive, destination ];
     // Discarded without a pipe that could fill up and stall the tool.
     ditto.standardOutput = NSFileHandle.fileHandleWithNullDevice;
     ditto.standardError = NSFileHandle.fileHandleWithNullDevice;
