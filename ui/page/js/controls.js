@@ -55,7 +55,7 @@ function knob(p) {
     'aria-valuemin': String(p.min), 'aria-valuemax': String(p.max),
     title: 'Drag, or use the arrow keys; Shift for fine steps; double-click for the default',
   }, [dial]);
-  const readout = el('button', { class: 'value-readout', type: 'button', 'aria-label': `Type a value for ${p.title}` });
+  const readout = el('button', { class: 'value-readout', type: 'button' });
   const field = el('input', {
     class: 'value-field', type: 'text', hidden: '', spellcheck: 'false', autocomplete: 'off',
     'aria-label': `${p.title} value${p.unit ? ` in ${p.unit}` : ''}`,
@@ -72,7 +72,10 @@ function knob(p) {
     pointer.setAttribute('transform', `rotate(${angle.toFixed(2)} 32 32)`);
     widget.setAttribute('aria-valuenow', String(plain));
     widget.setAttribute('aria-valuetext', displayTextWithUnit(p, plain));
-    readout.title = displayTextWithUnit(p, plain);
+    readout.title = `${displayTextWithUnit(p, plain)}: click to type a value`;
+    readout.setAttribute('aria-label', `${displayText(p, plain)}${p.unit} ${p.title}, type a value`);
+    // The host's full text, however long: a long one wraps in a smaller size.
+    readout.classList.toggle('long', displayText(p, plain).length > 9);
     readout.textContent = '';
     readout.append(displayText(p, plain), p.unit ? el('span', { class: 'unit' }, [p.unit]) : '');
   };

@@ -38,9 +38,11 @@ export class PresetSelector {
 
   load(id) {
     if (!this.presets.some((p) => p.id === id)) return;
+    // The values follow from the host; until they arrive the choice stands.
     this.currentId = id;
+    this.select.value = id;
+    this.mark.hidden = true;
     send({ type: 'lirex.loadFactoryPreset', id });
-    this.refresh();
   }
 
   step(direction) {

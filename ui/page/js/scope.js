@@ -32,13 +32,25 @@ export function intervalRatio(semitones, equal, detune1, detune2) {
   return base * 2 ** ((detune2 - detune1) / 1200);
 }
 
-export function intervalLabel(semitones, equal) {
+const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+
+// The just ratio of a whole number of semitones as a fraction, 3:4 for -5.
+function justFraction(semitones) {
   const degree = ((semitones % 12) + 12) % 12;
-  const octaves = Math.floor(Math.abs(semitones) / 12);
-  const name = semitones === 0 ? 'unison' : degree === 0 ? `${octaves > 1 ? `${octaves} octaves` : 'octave'}` : INTERVAL_NAMES[degree];
+  let [num, den] = JUST_NAMES[degree].split(':').map(Number);
+  const octaves = Math.floor(semitones / 12);
+  if (octaves > 0) num *= 2 ** octaves; else den *= 2 ** -octaves;
+  const common = gcd(num, den);
+  return `${num / common}:${den / common}`;
+}
+
+export function intervalLabel(semitones, equal) {
+  const size = Math.abs(semitones);
+  const octaves = Math.floor(size / 12);
+  const name = size === 0 ? 'unison' : size % 12 === 0 ? (octaves > 1 ? `${octaves} octaves` : 'octave') : INTERVAL_NAMES[size % 12];
   const direction = semitones < 0 ? ' below' : '';
-  const ratio = equal ? (2 ** (semitones / 12)).toFixed(4) : (semitones >= 0 ? JUST_NAMES[degree] : '');
-  return `${semitones > 0 ? '+' : ''}${semitones} st · ${name}${direction} · ${equal ? `equal ${ratio}` : `just ${ratio}`.trim()}`;
+  const ratio = equal ? `equal ${(2 ** (semitones / 12)).toFixed(4)}` : `just ${justFraction(semitones)}`;
+  return `${semitones > 0 ? '+' : ''}${semitones} st · ${name}${direction} · ${ratio}`;
 }
 
 function readSettings() {

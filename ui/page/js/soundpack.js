@@ -100,6 +100,16 @@ export class SoundPackPanel {
     send({ type: 'lirex.loadBank', source: 'user-folder', bankPath, instrument });
   }
 
+  // Another instrument of the loaded pack: the same pack asked again.
+  useInstrument(runtime, id) {
+    const hosted = runtime.source === 'hosted';
+    this.root.querySelector(`input[name=pack-source][value=${hosted ? 'hosted' : 'user-folder'}]`).checked = true;
+    this.showSource();
+    this.q(hosted ? '#pack-url' : '#pack-path').value = runtime.locator ?? '';
+    this.q('#pack-instrument').value = id;
+    this.load();
+  }
+
   adoptFolderPicked(message) {
     if (message.ok && typeof message.path === 'string') {
       this.q('#pack-path').value = message.path;
@@ -133,7 +143,7 @@ export class SoundPackPanel {
               'aria-label': `Use ${p.name || p.id}` }, [p.name || p.id]),
           ]))));
         for (const button of summary.querySelectorAll('[data-instrument]')) {
-          button.addEventListener('click', () => { this.q('#pack-instrument').value = button.dataset.instrument; this.load(); });
+          button.addEventListener('click', () => this.useInstrument(runtime, button.dataset.instrument));
         }
       }
     }
