@@ -34,8 +34,11 @@ function arcPath(cx, cy, r, from, to) {
   return `M${x0.toFixed(2)} ${y0.toFixed(2)} A${r} ${r} 0 ${large} ${sweep} ${x1.toFixed(2)} ${y1.toFixed(2)}`;
 }
 
-function labelId(p) {
-  return `label-${p.path.replace('.', '-')}`;
+// The visible label inside its group's card: "Osc 1 Octave" under the
+// heading "Oscillator 1" reads as "Octave". Assistive technology gets the
+// full title.
+function shortTitle(p) {
+  return p.title.replace(/^(Osc \d|LFO|Scope) /, '');
 }
 
 // Continuous parameters: a rotary knob (role slider) with the value text
@@ -51,7 +54,7 @@ function knob(p) {
   const dial = svg('svg', { class: 'knob-dial', viewBox: '0 0 64 64', 'aria-hidden': 'true' },
     [track, fill, face, pointer]);
   const widget = el('div', {
-    class: 'knob', role: 'slider', tabindex: '0', 'aria-labelledby': labelId(p),
+    class: 'knob', role: 'slider', tabindex: '0', 'aria-label': p.title,
     'aria-valuemin': String(p.min), 'aria-valuemax': String(p.max),
     title: 'Drag, or use the arrow keys; Shift for fine steps; double-click for the default',
   }, [dial]);
@@ -61,7 +64,7 @@ function knob(p) {
     'aria-label': `${p.title} value${p.unit ? ` in ${p.unit}` : ''}`,
   });
   const root = el('div', { class: 'control control-knob', 'data-path': p.path }, [
-    el('div', { class: 'control-label', id: labelId(p) }, [p.title]), widget, readout, field,
+    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), widget, readout, field,
   ]);
 
   let position = normalize(p, store.value(p.path));
@@ -176,7 +179,7 @@ function segmented(p) {
     button.addEventListener('click', () => store.editOnce(p.path, index));
     return button;
   });
-  const group = el('div', { class: `segments${isWave ? ' segments-icons' : ''}`, role: 'radiogroup', 'aria-labelledby': labelId(p) }, buttons);
+  const group = el('div', { class: `segments${isWave ? ' segments-icons' : ''}`, role: 'radiogroup', 'aria-label': p.title }, buttons);
   group.addEventListener('keydown', (event) => {
     const step = { ArrowRight: 1, ArrowDown: 1, ArrowLeft: -1, ArrowUp: -1 }[event.key];
     if (step === undefined) return;
@@ -188,7 +191,7 @@ function segmented(p) {
   });
   const readout = el('div', { class: 'value-readout static' });
   const root = el('div', { class: 'control control-list', 'data-path': p.path }, [
-    el('div', { class: 'control-label', id: labelId(p) }, [p.title]), group, readout,
+    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), group, readout,
   ]);
   const render = (plain) => {
     buttons.forEach((button, index) => {
@@ -203,11 +206,11 @@ function segmented(p) {
 
 // Long lists: the platform's menu.
 function menu(p) {
-  const select = el('select', { class: 'menu', 'aria-labelledby': labelId(p) },
+  const select = el('select', { class: 'menu', 'aria-label': p.title },
     p.options.map((option, index) => el('option', { value: String(index) }, [option])));
   select.addEventListener('change', () => store.editOnce(p.path, Number(select.value)));
   const root = el('div', { class: 'control control-menu', 'data-path': p.path }, [
-    el('div', { class: 'control-label', id: labelId(p) }, [p.title]), select,
+    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), select,
   ]);
   const render = (plain) => { select.value = String(plain); };
   return { root, render };
@@ -215,12 +218,12 @@ function menu(p) {
 
 // Toggles: a switch; Space or Enter flips it.
 function toggleSwitch(p) {
-  const button = el('button', { type: 'button', role: 'switch', class: 'switch', 'aria-labelledby': labelId(p) },
+  const button = el('button', { type: 'button', role: 'switch', class: 'switch', 'aria-label': p.title },
     [el('span', { class: 'switch-thumb', 'aria-hidden': 'true' })]);
   button.addEventListener('click', () => store.editOnce(p.path, store.value(p.path) ? 0 : 1));
   const readout = el('div', { class: 'value-readout static' });
   const root = el('div', { class: 'control control-switch', 'data-path': p.path }, [
-    el('div', { class: 'control-label', id: labelId(p) }, [p.title]), button, readout,
+    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), button, readout,
   ]);
   const render = (plain) => {
     button.setAttribute('aria-checked', String(plain === 1));

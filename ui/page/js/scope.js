@@ -151,7 +151,7 @@ export class Scope {
       g.shadowColor = 'rgba(94, 234, 212, 0.9)';
       g.shadowBlur = 10 * dpr;
     }
-    g.lineCap = 'round';
+    g.lineCap = 'butt';
     g.lineJoin = 'round';
     let previous = toScreen(beam(settings, head - trailCycles));
     for (let slice = 0; slice < TRAIL_SLICES; ++slice) {
