@@ -97,8 +97,12 @@ test('the page catalogue is the plug-in\'s, value texts included', { skip }, asy
 test('an edit on the page reaches the host; a preset load comes back as 21 changes', { skip }, async () => {
   const { page, context, errors } = await openPage(browser, base, { hostScript: RELAY_HOST });
   await page.waitForSelector('html[data-connected=true]');
-  const helloPaths = await page.evaluate(() => window.__delivered.find((m) => m.type === 'lirex.hello').params.map((p) => p.path));
-  assert.deepEqual(helloPaths, PARAMS.map((p) => p.path));
+  const first = await page.evaluate(() => window.__delivered.find((m) => m.type === 'lirex.hello'));
+  assert.deepEqual(first.params.map((p) => p.path), PARAMS.map((p) => p.path));
+  // The plug-in reads the build facts of the page from the manifest the build wrote.
+  const manifest = await json('manifest.json');
+  assert.match(manifest.sha256, /^[0-9a-f]{64}$/);
+  assert.deepEqual(first.identity.ui, { buildTime: manifest.buildTime, sourceRevision: manifest.sourceRevision, sha256: manifest.sha256 });
 
   // A keyboard step on the interval: one complete host edit.
   await page.locator('[data-path="osc2.interval"] [role=slider]').press('ArrowUp');
