@@ -12,6 +12,7 @@ const GHOST_CYCLES = 12;            // the faint whole figure behind the beam
 const SAMPLES_PER_CYCLE = 160;
 const TRAIL_SLICES = 28;            // fading steps along the trail
 const LFO_VISIBLE_HZ = 6;           // faster LFOs are shown at this rate
+const FRAME_MS = 1000 / 30;         // the host's audio matters more than a smoother scope
 const JUST_RATIOS = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8];
 const JUST_NAMES = ['1:1', '16:15', '9:8', '6:5', '5:4', '4:3', '45:32', '3:2', '8:5', '5:3', '9:5', '15:8'];
 const INTERVAL_NAMES = ['unison', 'minor second', 'major second', 'minor third', 'major third', 'fourth',
@@ -91,8 +92,13 @@ export class Scope {
     this.reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
     new ResizeObserver(() => this.resize()).observe(canvas);
     this.resize();
+    let last = -Infinity;
     const frame = (now) => {
-      this.draw(now);
+      // Drawn at most 30 times a second, and only while it can be seen.
+      if (now - last >= FRAME_MS - 1 && this.canvas.offsetParent !== null) {
+        last = now;
+        this.draw(now);
+      }
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
@@ -145,15 +151,26 @@ export class Scope {
     // The trail, brightening toward the beam.
     const trailCycles = settings.trailSeconds * BEAM_CYCLES_PER_SECOND;
     const samples = Math.max(TRAIL_SLICES, Math.round(trailCycles * SAMPLES_PER_CYCLE));
+    const trailPoint = (i) => toScreen(beam(settings, head - trailCycles + (i / samples) * trailCycles));
     g.save();
-    if (settings.glow) {
-      g.globalCompositeOperation = 'lighter';
-      g.shadowColor = 'rgba(94, 234, 212, 0.9)';
-      g.shadowBlur = 10 * dpr;
-    }
     g.lineCap = 'butt';
     g.lineJoin = 'round';
-    let previous = toScreen(beam(settings, head - trailCycles));
+    if (settings.glow) {
+      // The glow: the newer half of the trail again, wide and faint, added
+      // to what is below it (cheaper than a blur at every frame).
+      g.globalCompositeOperation = 'lighter';
+      g.beginPath();
+      for (let i = Math.floor(samples / 2); i <= samples; ++i) {
+        const [x, y] = trailPoint(i);
+        if (i === Math.floor(samples / 2)) g.moveTo(x, y); else g.lineTo(x, y);
+      }
+      for (const [width, alpha] of [[14, 0.07], [7, 0.14], [3.5, 0.2]]) {
+        g.lineWidth = width * dpr;
+        g.strokeStyle = `rgba(94, 234, 212, ${alpha})`;
+        g.stroke();
+      }
+    }
+    let previous = trailPoint(0);
     for (let slice = 0; slice < TRAIL_SLICES; ++slice) {
       const age = 1 - (slice + 1) / TRAIL_SLICES;
       g.strokeStyle = `rgba(94, 234, 212, ${(0.08 + 0.92 * (1 - age) ** 2).toFixed(3)})`;
@@ -163,7 +180,7 @@ export class Scope {
       const from = Math.floor((slice * samples) / TRAIL_SLICES);
       const to = Math.floor(((slice + 1) * samples) / TRAIL_SLICES);
       for (let i = from + 1; i <= to; ++i) {
-        previous = toScreen(beam(settings, head - trailCycles + (i / samples) * trailCycles));
+        previous = trailPoint(i);
         g.lineTo(previous[0], previous[1]);
       }
       g.stroke();
