@@ -395,6 +395,40 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await context.close();
   });
 
+  test('the scope follows the oscillators and the scope parameters, and moves', async () => {
+    const { page, context } = await connectedPage();
+    const picture = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
+      const c = document.getElementById('scope');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let hash = 0;
+      let lit = 0;
+      for (let i = 0; i < data.length; i += 4) {
+        hash = (hash * 31 + data[i] + 7 * data[i + 1] + 13 * data[i + 2]) >>> 0;
+        if (data[i + 1] > 120) lit += 1;
+      }
+      resolve({ hash, lit });
+    }))));
+    const still = async () => { await page.waitForTimeout(60); return picture(); };
+    const first = await still();
+    assert.ok(first.lit > 200, 'the beam is drawn');
+    assert.equal((await still()).hash, first.hash, 'with reduced motion the picture holds still');
+    for (const [path, value] of [['osc2.interval', 4], ['osc1.wave', 3], ['scope.phase', 0.1], ['scope.trail', 1200], ['scope.glow', 0]]) {
+      const before = await still();
+      await deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
+      assert.notEqual((await still()).hash, before.hash, path);
+    }
+    await context.close();
+
+    const moving = await openPage(browser, server.url, { reducedMotion: 'no-preference' });
+    const motion = await moving.page.evaluate(() => new Promise((resolve) => {
+      const c = document.getElementById('scope');
+      const before = c.toDataURL();
+      setTimeout(() => resolve(before !== c.toDataURL()), 200);
+    }));
+    assert.equal(motion, true, 'the figure moves');
+    await moving.context.close();
+  });
+
   test('screenshots at the smallest and largest sizes, sharp at 2x', async () => {
     for (const [width, height] of [[480, 360], [1400, 1000]]) {
       for (const scale of [1, 2]) {

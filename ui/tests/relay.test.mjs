@@ -47,11 +47,13 @@ const RELAY_HOST = `
   })();`;
 
 let relay;
+let relayErrors = '';
 let base;
 let browser;
 before(async () => {
   if (skip) return;
-  relay = spawn(relayPath, [bundle], { stdio: ['ignore', 'pipe', 'inherit'] });
+  relay = spawn(relayPath, [bundle], { stdio: ['ignore', 'pipe', 'pipe'] });
+  relay.stderr.on('data', (chunk) => { relayErrors += chunk; });
   base = await new Promise((resolve, reject) => {
     let output = '';
     relay.stdout.on('data', (chunk) => {
@@ -144,6 +146,15 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
   assert.equal(await page.locator('#preset-dirty').isHidden(), true);
   const program = (await json('calls')).filter((c) => c.kind === 'performEdit' && c.id === 0x3f010001);
   assert.deepEqual(program.map((c) => c.value), [2 / 6]);
+
+  // The text-focus notice is for the view; the controller lets it pass, and
+  // every message the page sent was one it could read.
+  await page.locator('#tab-packs').click();
+  await page.locator('#pack-path').focus();
+  await page.locator('#pack-load').focus();
+  await until(async () => (await page.evaluate(() => window.__delivered.some((m) => m.type === 'lirex.bankState'))), 'a bank state');
+  await page.waitForTimeout(100);
+  assert.doesNotMatch(relayErrors, /malformed bridge message/);
   assert.deepEqual(errors, []);
   await context.close();
 });

@@ -58,8 +58,10 @@ export const HOST_DOUBLE = `
     };
   })();`;
 
-export async function openPage(browser, url, { width = 1100, height = 760, scale = 1, hostScript = HOST_DOUBLE } = {}) {
-  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale, reducedMotion: 'reduce' });
+// Reduced motion unless told otherwise, so that the scope holds still for
+// pictures and comparisons.
+export async function openPage(browser, url, { width = 1100, height = 760, scale = 1, hostScript = HOST_DOUBLE, reducedMotion = 'reduce' } = {}) {
+  const context = await browser.newContext({ viewport: { width, height }, deviceScaleFactor: scale, reducedMotion });
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (error) => errors.push(String(error)));

@@ -28,6 +28,12 @@ function buildGroups() {
     ]));
   }
   store.subscribe((path, plain) => renderers.get(path)?.(plain));
+
+  // Oscillator 2's other controls dim while it is off; they still work.
+  const second = container.querySelector('[data-group="Oscillator 2"]');
+  const showSecond = () => second?.classList.toggle('resting', store.value('osc2.on') === 0);
+  store.subscribe((path) => { if (path === 'osc2.on') showSecond(); });
+  showSecond();
 }
 
 // Tabs: click or arrow keys; Home and End jump to the ends.

@@ -92,6 +92,7 @@ export class Scope {
     this.reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
     new ResizeObserver(() => this.resize()).observe(canvas);
     this.resize();
+    this.watchPixelRatio();
     let last = -Infinity;
     const frame = (now) => {
       // Drawn at most 30 times a second, and only while it can be seen.
@@ -102,6 +103,16 @@ export class Scope {
       requestAnimationFrame(frame);
     };
     requestAnimationFrame(frame);
+  }
+
+  // A window moved to a screen of another density, or the view's content
+  // scale changed: the size in CSS pixels stays, the pixel ratio does not.
+  watchPixelRatio() {
+    const query = window.matchMedia?.(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query?.addEventListener('change', () => {
+      this.resize();
+      this.watchPixelRatio();
+    }, { once: true });
   }
 
   // Backing store at the device pixel ratio, so lines stay sharp at 2x.
