@@ -148,6 +148,18 @@ describe('the page and its host', () => {
       ['osc1.wave', 1], ['osc1.wave', 2], ['osc2.on', 0], ['tuning.key', 9]]);
     assert.equal(await page.locator('[data-path="osc1.wave"] [aria-checked=true]').getAttribute('aria-label'), 'saw');
 
+    // Every parameter is reached with Tab, once each.
+    await page.locator('#tab-synth').focus();
+    const reached = [];
+    for (let i = 0; i < 40; ++i) {
+      await page.keyboard.press('Tab');
+      const path = await page.evaluate(() => document.activeElement.closest('[data-path]')?.dataset.path);
+      if (path === reached[0]) break;  // round the page once
+      if (path) reached.push(path);
+    }
+    const { PARAMS } = await import('../page/js/catalogue.js');
+    assert.deepEqual(reached, PARAMS.map((p) => p.path));
+
     // Tabs: arrow keys move between sections.
     await page.locator('#tab-synth').focus();
     await page.keyboard.press('ArrowRight');

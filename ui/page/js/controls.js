@@ -58,7 +58,9 @@ function knob(p) {
     'aria-valuemin': String(p.min), 'aria-valuemax': String(p.max),
     title: 'Drag, or use the arrow keys; Shift for fine steps; double-click for the default',
   }, [dial]);
-  const readout = el('button', { class: 'value-readout', type: 'button' });
+  // One tab stop per knob: from the keyboard, Enter on the knob opens the
+  // text field that a click on the readout opens.
+  const readout = el('button', { class: 'value-readout', type: 'button', tabindex: '-1' });
   const field = el('input', {
     class: 'value-field', type: 'text', hidden: '', spellcheck: 'false', autocomplete: 'off',
     'aria-label': `${p.title} value${p.unit ? ` in ${p.unit}` : ''}`,
