@@ -442,8 +442,8 @@ describe('keyboard hand-over, accessibility and appearance', () => {
   });
 
   test('screenshots at the smallest and largest sizes, sharp at 2x', async () => {
-    for (const [width, height] of [[480, 360], [1400, 1000]]) {
-      for (const scale of [1, 2]) {
+    for (const [width, height, scales] of [[480, 360, [1, 2]], [720, 560, [1]], [1400, 1000, [1, 2]]]) {
+      for (const scale of scales) {
         const { page, context } = await connectedPage({ width, height, scale });
         await page.waitForTimeout(100);
         const canvas = await page.evaluate(() => {
@@ -455,6 +455,15 @@ describe('keyboard hand-over, accessibility and appearance', () => {
         assert.equal(canvas.h, Math.round(canvas.cssH * scale));
         // Nothing wider than the window: the layout fits every size.
         assert.equal(await page.evaluate(() => document.documentElement.scrollWidth <= window.innerWidth), true);
+        // Every part of every control inside its card.
+        const outside = await page.evaluate(() => [...document.querySelectorAll('[data-path]')].filter((control) => {
+          const card = control.closest('.card').getBoundingClientRect();
+          return [control, ...control.children].some((part) => {
+            const r = part.getBoundingClientRect();
+            return r.width > 0 && (r.left < card.left || r.right > card.right);
+          });
+        }).map((control) => control.dataset.path));
+        assert.deepEqual(outside, [], `${width}x${height}`);
         await page.screenshot({ path: path.join(artefactDir, `editor-${width}x${height}@${scale}x.png`) });
         await context.close();
       }

@@ -93,6 +93,8 @@ export class Scope {
     new ResizeObserver(() => this.resize()).observe(canvas);
     this.resize();
     this.watchPixelRatio();
+    store.subscribe(() => this.updateCaption());
+    this.updateCaption();
     let last = -Infinity;
     const frame = (now) => {
       // Drawn at most 30 times a second, and only while it can be seen.
@@ -203,7 +205,6 @@ export class Scope {
     g.restore();
 
     this.drawWaves(g, w, h, dpr, band, settings, head);
-    this.updateCaption(settings);
   }
 
   drawGrid(g, w, h, dpr, cy) {
@@ -249,9 +250,9 @@ export class Scope {
     }
   }
 
-  updateCaption(settings) {
+  updateCaption() {
     if (!this.caption) return;
-    const text = settings.osc2On
+    const text = store.value('osc2.on') === 1
       ? intervalLabel(store.value('osc2.interval'), store.value('tuning.system') === 1)
       : 'Oscillator 2 off';
     if (this.caption.textContent !== text) this.caption.textContent = text;
