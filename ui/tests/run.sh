@@ -18,4 +18,4 @@ fi
 if [ ! -f node_modules/.package-lock.json ] || [ package-lock.json -nt node_modules/.package-lock.json ]; then
   npm ci --no-audit --no-fund --loglevel=error
 fi
-exec node --test --test-concurrency=1 "$@" page.test.mjs relay.test.mjs
+exec node --test "$@" page.test.mjs relay.test.mjs

@@ -229,6 +229,7 @@ function toggleSwitch(p) {
   ]);
   const render = (plain) => {
     button.setAttribute('aria-checked', String(plain === 1));
+    button.title = `${p.title}: ${displayText(p, plain)}`;
     readout.textContent = displayText(p, plain);
   };
   return { root, render };

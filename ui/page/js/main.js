@@ -16,16 +16,22 @@ function buildGroups() {
   const renderers = new Map();
   const container = document.getElementById('groups');
   for (const group of groupedParams()) {
-    const controls = group.params.map((p) => {
+    const id = `group-${group.name.toLowerCase().replace(/\s+/g, '-')}`;
+    const head = el('div', { class: 'group-head' }, [el('h2', { id }, [group.name])]);
+    const body = el('div', { class: 'controls' });
+    for (const p of group.params) {
       const control = createControl(p);
       renderers.set(p.path, control.render);
       control.render(store.value(p.path));
-      return control.root;
-    });
-    const id = `group-${group.name.toLowerCase().replace(/\s+/g, '-')}`;
-    container.append(el('section', { class: 'card group', 'aria-labelledby': id, 'data-group': group.name }, [
-      el('h2', { id }, [group.name]), el('div', { class: 'controls' }, controls),
-    ]));
+      // A group's own on switch ("osc2.on") sits in its heading, as on a panel.
+      if (p.path.endsWith('.on')) {
+        control.root.classList.add('control-header');
+        head.append(control.root);
+      } else {
+        body.append(control.root);
+      }
+    }
+    container.append(el('section', { class: 'card group', 'aria-labelledby': id, 'data-group': group.name }, [head, body]));
   }
   store.subscribe((path, plain) => renderers.get(path)?.(plain));
 
