@@ -6,7 +6,7 @@ import { PARAMS, PARAM_BY_PATH, groupedParams } from './catalogue.js';
 import { send } from './bridge.js';
 import { el } from './dom.js';
 
-export const MAX_BINDINGS = 64;
+const MAX_BINDINGS = 64;
 const CURVES = [['', 'Linear'], ['exp', 'Exponential'], ['log', 'Logarithmic'], ['s-curve', 'S-curve']];
 const VALUE_MODES = [['', 'Absolute'], ['relative-signed-bit', 'Relative (signed bit)'],
   ['relative-binary-offset', 'Relative (binary offset)'], ['relative-twos-complement', "Relative (two's complement)"],
@@ -15,7 +15,7 @@ const TAKEOVERS = [['', 'Jump'], ['pickup', 'Pick up'], ['scaled', 'Scaled']];
 const CHANNELS = [['0', 'Any'], ...Array.from({ length: 16 }, (_, i) => [String(i + 1), String(i + 1)])];
 
 // The document the plug-in reads: defaults are left out, as it writes them.
-export function ccMapDocument(bindings) {
+function ccMapDocument(bindings) {
   return {
     version: 1,
     bindings: bindings.map((b) => {

@@ -4,7 +4,7 @@
 import { send } from './bridge.js';
 import { el } from './dom.js';
 
-export const LIFECYCLE_LIMIT = 256;
+const LIFECYCLE_LIMIT = 256;
 const STATUS_WORDS = {
   healthy: 'Healthy: no problems reported.',
   degraded: 'Degraded: the plug-in reported warnings.',

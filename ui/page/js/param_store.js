@@ -13,10 +13,6 @@ export function value(path) {
   return values.get(path);
 }
 
-export function allValues() {
-  return new Map(values);
-}
-
 // listener(path, plain, origin): origin is "host" or "page".
 export function subscribe(listener) {
   listeners.add(listener);

@@ -27,7 +27,7 @@ const WAVES = [
 ];
 
 // Oscillator 2's frequency over oscillator 1's, as the synth tunes them.
-export function intervalRatio(semitones, equal, detune1, detune2) {
+function intervalRatio(semitones, equal, detune1, detune2) {
   const degree = ((semitones % 12) + 12) % 12;
   const base = equal ? 2 ** (semitones / 12) : JUST_RATIOS[degree] * 2 ** Math.floor(semitones / 12);
   return base * 2 ** ((detune2 - detune1) / 1200);
@@ -45,7 +45,7 @@ function justFraction(semitones) {
   return `${num / common}:${den / common}`;
 }
 
-export function intervalLabel(semitones, equal) {
+function intervalLabel(semitones, equal) {
   const size = Math.abs(semitones);
   const octaves = Math.floor(size / 12);
   const name = size === 0 ? 'unison' : size % 12 === 0 ? (octaves > 1 ? `${octaves} octaves` : 'octave') : INTERVAL_NAMES[size % 12];

@@ -16,14 +16,14 @@ const ERROR_WORDS = {
   'bank-instrument-unknown': 'The pack has no instrument or kit by that name.',
 };
 
-export function describeBankError(error) {
+function describeBankError(error) {
   if (!error) return '';
   if (error.code === 'bank-missing' && error.requestedId === 'user-folder') return 'Enter the folder that holds the sound pack first.';
   return ERROR_WORDS[error.code] ?? `The pack could not be loaded (${error.code}).`;
 }
 
 // The pad fields a pack's zones accept, with their ranges.
-export const PAD_FIELDS = [
+const PAD_FIELDS = [
   { key: 'transpose', label: 'Transpose', unit: 'st', min: -24, max: 24, whole: true },
   { key: 'fineTune', label: 'Fine tune', unit: 'ct', min: -100, max: 100 },
   { key: 'gain', label: 'Gain', unit: '×', min: 0, max: 4 },
@@ -44,7 +44,7 @@ const MAX_PAD_KEY_BYTES = 160;
 const SHA256_PATTERN = /^[0-9a-f]{64}$/i;
 
 // One pad field's value, or the reason it cannot be used.
-export function checkPadValue(field, text) {
+function checkPadValue(field, text) {
   if (text.trim() === '') return { value: undefined };
   const value = Number(text);
   if (!Number.isFinite(value)) return { problem: `${field.label} must be a number.` };

@@ -6,7 +6,7 @@ import { send } from './bridge.js';
 
 const TEXT_INPUT_TYPES = new Set(['text', 'search', 'url', 'number', 'email', 'password', 'tel', '']);
 
-export function isTextField(node) {
+function isTextField(node) {
   if (!node || !(node instanceof HTMLElement)) return false;
   if (node.isContentEditable || node.tagName === 'TEXTAREA') return true;
   return node.tagName === 'INPUT' && TEXT_INPUT_TYPES.has((node.getAttribute('type') ?? '').toLowerCase());
