@@ -32,6 +32,8 @@ class BankControlHost {
   virtual void sendBankJson(const std::string& text) = 0;
   // Sets parameter index (0..20) to a plain value as a complete host edit.
   virtual void editParam(uint32_t index, double plain) = 0;
+  // A parameter's plain value (0 for an index above 20).
+  virtual double readParam(uint32_t index) = 0;
   // Asks the processor to load a pack; its reply arrives later.
   virtual void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                                   const std::string& instrument) = 0;
@@ -69,15 +71,22 @@ class BankControl {
   // Replaces the pad overrides with a restored set.
   void adoptRestoredPadOverrides(const SamplerPadOverrides& overrides);
 
+  // Takes the bank reference of a restored state as the last request, for
+  // a shell whose processor reloads it.
+  void adoptRestoredRef(const std::string& source, const std::string& locator, const std::string& sha256,
+                        const std::string& instrument, const std::string& presetId);
+
+  // Answers a request for a compiled bank, which this build never contains.
+  void handleCompiledBank(const std::string& id);
+
   const SamplerPadOverrides& padOverrides() const { return pads; }
   bool runtimeActive() const { return runtimeActive_; }
   const std::vector<BankControlPreset>& bankPresets() const { return presets; }
 
  private:
-  void handleRuntimeBank(const std::string& source, const std::string& bankPath, const std::string& instrument,
-                         const std::string& sha256);
+  void handleRuntimeBank(const std::string& source, std::string bankPath, const std::string& instrument,
+                         const std::string& url, const std::string& sha256);
   void handleBankPreset(const std::string& id);
-  void adoptReplyLines(const std::string& reply, size_t linesStart);
 
   BankControlHost* host;
   bool runtimeActive_ = false;
@@ -93,9 +102,5 @@ class BankControl {
   std::string selectedPresetId;
   SamplerPadOverrides pads;
 };
-
-// Splits a line at tabs at most n - 1 times from the left; the last field
-// keeps the remainder; padded with empty fields to exactly n.
-std::vector<std::string> splitFields(const std::string& line, size_t n);
 
 }  // namespace lirex

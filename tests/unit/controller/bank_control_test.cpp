@@ -14,6 +14,7 @@ class RecordingBankHost : public BankControlHost {
  public:
   void sendBankJson(const std::string& text) override { sent.push_back(text); }
   void editParam(uint32_t index, double plain) override { edits.emplace_back(index, plain); }
+  double readParam(uint32_t) override { return 0; }
   void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                           const std::string& instrument) override {
     requests.push_back(source + "|" + path + "|" + sha256 + "|" + instrument);
@@ -165,20 +166,6 @@ TEST_F(BankControlTest, PadOverridesAreKeptOnlyWhenSent) {
   EXPECT_TRUE(handle(R"({"type":"lirex.setPadOverrides","pads":{}})"));
   EXPECT_EQ(bank.padOverrides().size(), 1u);
   EXPECT_EQ(host.sent.size(), sentBefore);
-}
-
-TEST(SplitFields, Table) {
-  const struct {
-    const char* line;
-    size_t n;
-    std::vector<std::string> fields;
-  } cases[] = {
-      {"a\tb\tc", 3, {"a", "b", "c"}},
-      {"a\tb", 3, {"a", "b", ""}},
-      {"a\tb\tc\td", 3, {"a", "b", "c\td"}},
-      {"", 2, {"", ""}},
-  };
-  for (const auto& c : cases) EXPECT_EQ(splitFields(c.line, c.n), c.fields) << c.line;
 }
 
 }  // namespace
