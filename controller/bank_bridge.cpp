@@ -3,6 +3,7 @@
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
 #include "diagnostics/bounded_text.h"
+#include "messages/message_ids.h"
 
 using namespace Steinberg;
 
@@ -24,14 +25,14 @@ void LirexController::BankBridge::requestRuntimeBank(const std::string& source, 
                                                      const std::string& sha256, const std::string& instrument) {
   const std::string request = source + "\n" + path + "\n" + sha256 + "\n" + instrument;
   // Without a message the processor never answers, so answer for it.
-  if (controller.sendToProcessor("lirex.loadRuntimeBank", &request) == kOutOfMemory)
+  if (controller.sendToProcessor(message_id::kLoadRuntimeBank, &request) == kOutOfMemory)
     controller.bankControl.adoptRuntimeBankReply(encodeRuntimeBankReply(nullptr, path, nullptr));
 }
 
 bool LirexController::BankBridge::applyPadOverrides(const SamplerPadOverrides& overrides) {
   std::string text;
   writeSamplerPadOverridesJson(text, overrides);
-  return controller.sendToProcessor("lirex.padOverrides", &text) == kResultOk;
+  return controller.sendToProcessor(message_id::kPadOverrides, &text) == kResultOk;
 }
 
 void LirexController::BankBridge::notePresetSelected(const std::string& id, const std::string& name) {
@@ -42,7 +43,7 @@ void LirexController::BankBridge::notePresetSelected(const std::string& id, cons
       .addString("name", name.c_str())
       .addString("origin", "bank");
   controller.publishLastLifecycle();
-  controller.sendToProcessor("lirex.diag.presetLoaded", &id);
+  controller.sendToProcessor(message_id::kPresetLoaded, &id);
 }
 
 }  // namespace lirex

@@ -3,6 +3,8 @@
 // own (controller_notify.cpp) whenever it has something to report.
 #include "controller/lirex_controller.h"
 
+#include "messages/message_ids.h"
+
 #include "pluginterfaces/vst/ivstmessage.h"
 
 #include <algorithm>
@@ -24,16 +26,16 @@ void LirexController::tickCadence() {
 void LirexController::pollTransport() {
   IMessage* message = allocateMessage();
   if (!message) return;  // the next tick tries again
-  message->setMessageID("lirex.diag.transportPoll");
-  if (IAttributeList* attributes = message->getAttributes()) attributes->setInt("reset", transportResetPending ? 1 : 0);
+  message->setMessageID(message_id::kTransportPoll);
+  if (IAttributeList* attributes = message->getAttributes()) attributes->setInt(message_id::kResetAttribute, transportResetPending ? 1 : 0);
   sendMessage(message);
   message->release();
   transportResetPending = false;
 }
 
-void LirexController::drainProcessorFeeds() { sendToProcessor("lirex.diag.feedDrain", nullptr); }
+void LirexController::drainProcessorFeeds() { sendToProcessor(message_id::kFeedDrain, nullptr); }
 
-void LirexController::sendResetCounters() { sendToProcessor("lirex.diag.resetCounters", nullptr); }
+void LirexController::sendResetCounters() { sendToProcessor(message_id::kResetCounters, nullptr); }
 
 double LirexController::cadenceIntervalSeconds() const {
   const double rate = feedHz > 0 ? feedHz : kCadenceHz;

@@ -3,6 +3,7 @@
 #include "controller/lirex_controller.h"
 
 #include "ccmap/cc_map_json.h"
+#include "messages/message_ids.h"
 
 #include <algorithm>
 
@@ -50,7 +51,7 @@ void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) {
 void LirexController::sendCcMapToProcessor() {
   std::string document;
   writeCcMapJson(document, ccMap);
-  sendToProcessor("lirex.ccMap", &document);
+  sendToProcessor(message_id::kCcMap, &document);
 }
 
 }  // namespace lirex

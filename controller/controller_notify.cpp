@@ -7,6 +7,7 @@
 #include "diagnostics/diagnostic_feeds.h"
 #include "diagnostics/host_facts_json.h"
 #include "diagnostics/transport_json.h"
+#include "messages/message_ids.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
@@ -34,7 +35,8 @@ struct Payload {
 Payload jsonPayload(IMessage& message) {
   Payload payload;
   IAttributeList* attributes = message.getAttributes();
-  if (attributes && attributes->getBinary("json", payload.bytes, payload.size) == kResultOk && payload.bytes)
+  if (attributes && attributes->getBinary(message_id::kPayloadAttribute, payload.bytes, payload.size) == kResultOk &&
+      payload.bytes)
     payload.present = true;
   return payload;
 }
@@ -59,11 +61,11 @@ tresult PLUGIN_API LirexController::notify(IMessage* message) {
   if (!id) return EditControllerEx1::notify(message);
   const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
 
-  if (is("lirex.runtimeBankResult")) {
+  if (is(message_id::kRuntimeBankResult)) {
     const Payload payload = jsonPayload(*message);
     if (payload.present)
       bankControl.adoptRuntimeBankReply(std::string(static_cast<const char*>(payload.bytes), payload.size));
-  } else if (is("lirex.diag.lifecycle")) {
+  } else if (is(message_id::kLifecycle)) {
     const Payload payload = jsonPayload(*message);
     DiagnosticLifecycleKind kind{};
     // The name is compared whole: a NUL inside it would otherwise cut it.
@@ -72,19 +74,19 @@ tresult PLUGIN_API LirexController::notify(IMessage* message) {
         diagnosticLifecycleKindFromName(std::string(static_cast<const char*>(payload.bytes), payload.size).c_str(),
                                         kind))
       emitLifecycle(kind, -1);
-  } else if (is("lirex.diag.transport")) {
+  } else if (is(message_id::kTransport)) {
     const Payload payload = jsonPayload(*message);
     if (payload.present && payload.size == sizeof(TransportFact)) adoptTransportFact(transportFactFromBytes(payload.bytes));
-  } else if (is("lirex.diag.signal")) {
+  } else if (is(message_id::kSignal)) {
     // Signal taps are not shown by this product.
-  } else if (is("lirex.diag.hostFacts")) {
+  } else if (is(message_id::kHostFacts)) {
     const Payload payload = jsonPayload(*message);
     if (payload.present && payload.size == sizeof(HostFacts)) {
       HostFacts facts;
       std::memcpy(&facts, payload.bytes, sizeof facts);
       adoptHostFacts(facts);
     }
-  } else if (is("lirex.runtimeDiagnostics")) {
+  } else if (is(message_id::kRuntimeDiagnostics)) {
     const Payload payload = jsonPayload(*message);
     if (payload.present && payload.size >= 1 && payload.size <= kLargestRuntimeReport)
       adoptRuntimeReport(payload.bytes, payload.size);

@@ -3,6 +3,7 @@
 
 #include "controller/bridge_texts.h"
 #include "diagnostics/bounded_text.h"
+#include "messages/message_ids.h"
 #include "params/factory_presets.h"
 
 #include <cmath>
@@ -106,7 +107,7 @@ void LirexController::applyFactoryPreset(uint32 index) {
       .addString("origin", "factory");
   publishLastLifecycle();
   const std::string noPayload;
-  sendToProcessor("lirex.diag.presetLoaded", &noPayload);
+  sendToProcessor(message_id::kPresetLoaded, &noPayload);
 
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) editParameter(i, preset.normalized_values[i]);
 }

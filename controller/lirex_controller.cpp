@@ -3,6 +3,7 @@
 #include "controller/bank_bridge.h"
 #include "controller/cadence_clock.h"
 #include "controller/host_identity.h"
+#include "messages/message_ids.h"
 #include "params/factory_presets.h"
 #include "params/lirex_parameter.h"
 
@@ -100,7 +101,7 @@ tresult LirexController::sendToProcessor(const char* messageId, const std::strin
   if (!message) return kOutOfMemory;
   message->setMessageID(messageId);
   if (payload && message->getAttributes())
-    message->getAttributes()->setBinary("json", payload->data(), static_cast<uint32>(payload->size()));
+    message->getAttributes()->setBinary(message_id::kPayloadAttribute, payload->data(), static_cast<uint32>(payload->size()));
   const tresult result = sendMessage(message);
   message->release();
   return result;

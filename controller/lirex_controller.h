@@ -29,6 +29,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirex {
 
@@ -39,7 +40,14 @@ constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = 0x3F010001;
 // The cadence's rate, which is also the fastest feed rate a page may ask for.
 constexpr double kCadenceHz = 30;
 
-struct BridgeMessage;
+struct FactoryPresetMessage;
+struct FeedSubscribeMessage;
+struct StimulusMessage;
+struct NoteMessage;
+struct ParamPathMessage;
+struct SetParamMessage;
+struct CcMapMessage;
+struct StateMessage;
 
 class LirexController : public Steinberg::Vst::EditControllerEx1,
                         public Steinberg::Vst::IMidiMapping,
@@ -138,12 +146,30 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // controller_midi_mapping.cpp
   void sendCcMapToProcessor();
 
-  // bridge_dispatch.cpp
+  // bridge_dispatch.cpp: one table of the page's message types, each with
+  // the record it carries and its handler.
+  struct BridgeRoute;
+  static const BridgeRoute* findBridgeRoute(std::string_view type);
+  template <class Record, void (LirexController::*Handle)(const Record&)>
+  static bool dispatchRecord(LirexController& controller, const char* text, size_t length);
+  template <void (LirexController::*Handle)()>
+  static bool dispatchBare(LirexController& controller, const char* text, size_t length);
   void sendHello();
-  void loadFactoryPresetById(const std::string& id);
-  void setParamFromPage(const BridgeMessage& message);
+  void acceptStimulus(const StimulusMessage& message);
+  void subscribeFromPage(const FeedSubscribeMessage& message);
+  void loadFactoryPresetFromPage(const FactoryPresetMessage& message);
+  void sendBankStateToPage();
+  void loadBankFromPage(const BankLoadRequest& request);
+  void loadBankPresetFromPage(const BankPresetRequest& request);
+  void setPadOverridesFromPage(const PadOverridesRequest& request);
+  void setParamFromPage(const SetParamMessage& message);
+  void beginEditFromPage(const ParamPathMessage& message);
+  void endEditFromPage(const ParamPathMessage& message);
   void sendStateToPage();
-  void applyStateFromPage(const BridgeMessage& message, size_t textLength);
+  void setCcMapFromPage(const CcMapMessage& message);
+  void applyStateFromPage(const StateMessage& message);
+  void logNoteOn(const NoteMessage& message);
+  void logNoteOff(const NoteMessage& message);
 
   // controller_cadence.cpp
   void pollTransport();

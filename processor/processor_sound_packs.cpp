@@ -4,6 +4,7 @@
 #include "processor/processor.h"
 
 #include "banks/sampler_pad_overrides_json.h"
+#include "messages/message_ids.h"
 #include "processor/message_payload.h"
 #include "processor/runtime_bank_request.h"
 #include "state/state_chunk.h"
@@ -13,7 +14,7 @@ namespace lirex {
 void LirexProcessor::handleRuntimeBankRequest(const std::string& text) {
   const RuntimeBankRequest request = parseRuntimeBankRequest(text);
   if (request.path.empty()) {
-    sendJsonMessage(*this, "lirex.runtimeBankResult", runtimeBankReplyText(kBankMissing, std::string()));
+    sendJsonMessage(*this, message_id::kRuntimeBankResult, runtimeBankReplyText(kBankMissing, std::string()));
     return;
   }
   // A folder to load needs the sound-pack loader, which this build does not

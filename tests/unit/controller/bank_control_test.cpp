@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace lirex {
 namespace {
@@ -47,16 +46,20 @@ class BankControlTest : public ::testing::Test {
   // Hands a page message to a bank control as the controller does; true when
   // the control acted on it (a reply, a request, an edit or a pad set).
   bool offer(BankControl& control, const std::string& text) {
-    auto message = std::make_unique<BridgeMessage>();
-    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), *message)) << text;
+    std::string type;
+    EXPECT_TRUE(parseBridgeMessageType(text.data(), text.size(), type)) << text;
     const size_t before = host.calls();
-    if (message->type == "lirex.getBankState") control.handleBankStateQuery();
-    if (message->type == "lirex.loadBank")
-      control.handleLoadBank({message->source, message->bankPath, message->url, message->sha256,
-                              message->instrument, message->id});
-    if (message->type == "lirex.loadBankPreset") control.handleLoadBankPreset({message->id});
-    if (message->type == "lirex.setPadOverrides" && message->hasPads) control.handleSetPadOverrides({message->pads});
+    if (type == "lirex.getBankState") control.handleBankStateQuery();
+    if (type == "lirex.loadBank") control.handleLoadBank(parsed<BankLoadRequest>(text));
+    if (type == "lirex.loadBankPreset") control.handleLoadBankPreset(parsed<BankPresetRequest>(text));
+    if (type == "lirex.setPadOverrides") control.handleSetPadOverrides(parsed<PadOverridesRequest>(text));
     return host.calls() != before;
+  }
+  template <class Request>
+  static Request parsed(const std::string& text) {
+    Request request;
+    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), request)) << text;
+    return request;
   }
   std::string last() const { return host.sent.empty() ? "" : host.sent.back(); }
 

@@ -45,6 +45,7 @@ TEST_F(ControllerTest, PageEditsThatDoNothing) {
            R"({"type":"lirex.loadFactoryPreset","id":"factory-8"})",
            R"({"type":"lirex.setCcMap","map":{}})",
            R"({"type":"lirex.diag.stimulus","stimulus":{"kind":"noteOn"}})",
+           R"({"type":"lirex.diag.Subscribe","feeds":["transport"]})",  // types compare exactly
            R"({"type":"lirex.unknown"})",
            R"({})",
        }) {
