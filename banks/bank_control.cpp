@@ -1,5 +1,6 @@
 #include "banks/bank_control.h"
 
+#include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
 #include "params/factory_presets.h"
@@ -55,8 +56,14 @@ void BankControl::handleRuntimeBank(const std::string& requestSource, std::strin
                                     const std::string& instrument, const std::string& url,
                                     const std::string& digest) {
   const bool hosted = requestSource == "hosted";
-  // A hosted pack needs the download, which this build does not have yet.
-  if (hosted) return;
+  if (hosted) {
+    // Why the download failed stays here: the page shows the code only.
+    std::string reason;
+    if (!fetchHostedBank(url, digest, bankPath, reason)) {
+      sendBankState("loadBank", "bank-fetch-failed", url.c_str());
+      return;
+    }
+  }
   if (bankPath.empty()) {
     sendBankState("loadBank", "bank-missing", requestSource.c_str());
     return;
@@ -97,6 +104,23 @@ void BankControl::handleBankPreset(const std::string& id) {
   selectedPresetId = chosen.id;
   host->notePresetSelected(chosen.id, chosen.name);
   if (sameInstrument) sendBankState("loadBank");
+}
+
+void BankControl::handlePickFolder() {
+  std::string path;
+  std::string error;
+  std::string out = "{\"type\":\"lirex.folderPicked\",\"ok\":";
+  if (host->pickFolder(path, error)) {
+    out += "true,\"path\":";
+    jsonAppendQuoted(out, path.c_str());
+  } else if (!error.empty()) {
+    out += "false,\"error\":";
+    jsonAppendQuoted(out, error.c_str());
+  } else {
+    out += "false,\"cancelled\":true";
+  }
+  out += '}';
+  host->sendBankJson(out);
 }
 
 void BankControl::adoptRuntimeBankReply(const std::string& text) {

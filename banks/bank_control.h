@@ -8,10 +8,14 @@
 // "lirex.bankState". It reaches the controller, the processor and the page
 // only through BankControlHost. Main thread only.
 //
+// A hosted bank is downloaded (or found in the cache) on this thread before
+// its request goes out, so a first download blocks the controller until it
+// ends or times out.
+//
 // In this product the engine refuses every staged bank and no bank is
-// compiled in, so the page's preset list is the factory list and loads end
-// in an error state; the paths are complete all the same. Hosted downloads
-// and the folder picker are not handled here yet: those requests do nothing.
+// compiled in, so the page's preset list is the factory list, loads end in
+// an error state and the folder picker reports that there is none; the paths
+// are complete all the same.
 #pragma once
 
 #include "banks/bank_requests.h"
@@ -39,6 +43,9 @@ class BankControlHost {
                                   const std::string& instrument) = 0;
   // Sends a pad override set to the processor; true when sent.
   virtual bool applyPadOverrides(const SamplerPadOverrides& overrides) = 0;
+  // Asks the user for a pack folder: true with the folder in path, false
+  // with a reason in error (empty when the user cancelled).
+  virtual bool pickFolder(std::string& path, std::string& error) = 0;
   // Records that a bank preset was applied.
   virtual void notePresetSelected(const std::string& id, const std::string& name) = 0;
 };
@@ -56,6 +63,8 @@ class BankControl {
   // Sends the set to the processor; only once it is sent does the control
   // keep it and report it.
   void handleSetPadOverrides(const PadOverridesRequest& request);
+  // "lirex.pickFolder": asks for a folder and answers "lirex.folderPicked".
+  void handlePickFolder();
 
   // Builds and sends "lirex.bankState"; errorCode and requestedId may be
   // null (reason null means "query").

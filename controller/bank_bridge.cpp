@@ -1,5 +1,6 @@
 #include "controller/bank_bridge.h"
 
+#include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
 #include "diagnostics/bounded_text.h"
@@ -33,6 +34,10 @@ bool LirexController::BankBridge::applyPadOverrides(const SamplerPadOverrides& o
   std::string text;
   writeSamplerPadOverridesJson(text, overrides);
   return controller.sendToProcessor(message_id::kPadOverrides, &text) == kResultOk;
+}
+
+bool LirexController::BankBridge::pickFolder(std::string& path, std::string& error) {
+  return pickBankFolder(path, error);
 }
 
 void LirexController::BankBridge::notePresetSelected(const std::string& id, const std::string& name) {

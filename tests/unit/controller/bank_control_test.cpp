@@ -22,6 +22,11 @@ class RecordingBankHost : public BankControlHost {
     appliedPads.push_back(overrides);
     return acceptPads;
   }
+  bool pickFolder(std::string& path, std::string& error) override {
+    path = pickedPath;
+    error = pickError;
+    return !pickedPath.empty();
+  }
   void notePresetSelected(const std::string& id, const std::string& name) override {
     selected.push_back(id + "|" + name);
   }
@@ -30,6 +35,7 @@ class RecordingBankHost : public BankControlHost {
   std::vector<std::pair<uint32_t, double>> edits;
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
+  std::string pickedPath, pickError;
 
   size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
@@ -169,6 +175,24 @@ TEST_F(BankControlTest, PadOverridesAreKeptOnlyWhenSent) {
   EXPECT_TRUE(handle(R"({"type":"lirex.setPadOverrides","pads":{}})"));
   EXPECT_EQ(bank.padOverrides().size(), 1u);
   EXPECT_EQ(host.sent.size(), sentBefore);
+}
+
+TEST_F(BankControlTest, FolderPickAnswers) {
+  const struct {
+    const char* path;
+    const char* error;
+    std::string answer;
+  } cases[] = {
+      {"/packs/\"a\"", "", R"({"type":"lirex.folderPicked","ok":true,"path":"/packs/\"a\""})"},
+      {"", "no picker", R"({"type":"lirex.folderPicked","ok":false,"error":"no picker"})"},
+      {"", "", R"({"type":"lirex.folderPicked","ok":false,"cancelled":true})"},
+  };
+  for (const auto& c : cases) {
+    host.pickedPath = c.path;
+    host.pickError = c.error;
+    bank.handlePickFolder();
+    EXPECT_EQ(last(), c.answer);
+  }
 }
 
 }  // namespace
