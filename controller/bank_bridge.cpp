@@ -3,14 +3,13 @@
 #include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
-#include "diagnostics/bounded_text.h"
 #include "messages/message_ids.h"
 
 using namespace Steinberg;
 
 namespace lirex {
 
-void LirexController::BankBridge::sendBankJson(const std::string& text) { controller.sendToUi(text); }
+void LirexController::BankBridge::sendBankJson(const std::string& text) { controller.pageBridge.send(text); }
 
 void LirexController::BankBridge::editParam(uint32_t index, double plain) {
   if (index >= LIREX_PARAM_COUNT) return;
@@ -41,13 +40,12 @@ bool LirexController::BankBridge::pickFolder(std::string& path, std::string& err
 }
 
 void LirexController::BankBridge::notePresetSelected(const std::string& id, const std::string& name) {
-  setFieldText(controller.presetState.currentId, id.c_str());
-  setFieldText(controller.presetState.currentName, name.c_str());
-  controller.recordLifecycle(DiagnosticLifecycleKind::PresetLoaded, -1)
+  controller.presets.noteBankPreset(id, name);
+  controller.lifecycleFeed.record(DiagnosticLifecycleKind::PresetLoaded, -1)
       .addString("id", id.c_str())
       .addString("name", name.c_str())
       .addString("origin", "bank");
-  controller.publishLastLifecycle();
+  controller.lifecycleFeed.publishLast();
   controller.sendToProcessor(message_id::kPresetLoaded, &id);
 }
 

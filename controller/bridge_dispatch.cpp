@@ -65,7 +65,7 @@ const LirexController::BridgeRoute* LirexController::findBridgeRoute(std::string
   static constexpr BridgeRoute kRoutes[] = {
       {"lirex.ready", &dispatchBare<&C::sendHello>},
       {"lirex.diag.stimulus", &dispatchRecord<StimulusMessage, &C::acceptStimulus>},
-      {"lirex.diag.unsubscribe", &dispatchBare<&C::unsubscribeFeeds>},
+      {"lirex.diag.unsubscribe", &dispatchBare<&C::unsubscribeFromPage>},
       {"lirex.diag.subscribe", &dispatchRecord<FeedSubscribeMessage, &C::subscribeFromPage>},
       {"lirex.loadFactoryPreset", &dispatchRecord<FactoryPresetMessage, &C::loadFactoryPresetFromPage>},
       {"lirex.getBankState", &dispatchBare<&C::sendBankStateToPage>},
@@ -100,21 +100,18 @@ void LirexController::handleBridgeMessage(const char* text, size_t length) {
 }
 
 void LirexController::sendHello() {
-  refreshPresetState();
+  const PresetStateFacts& presetState = refreshPresetState();
   double normalized[LIREX_PARAM_COUNT];
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) normalized[i] = getParamNormalized(i);
+  currentNormalizedValues(normalized);
   std::string out;
-  writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, runtimeReport, hostFacts, presetState});
-  sendToUi(out);
-  helloSent = true;
+  writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, hostFacts.runtimeReport(), hostFacts.facts(),
+                       presetState});
+  pageBridge.send(out);
+  pageBridge.noteHelloSent();
 }
 
 void LirexController::acceptStimulus(const StimulusMessage& /*message*/) {
   // Accepted and ignored: this product has no stimuli.
-}
-
-void LirexController::subscribeFromPage(const FeedSubscribeMessage& message) {
-  subscribeFeeds(message.feeds, message.hz);
 }
 
 void LirexController::loadFactoryPresetFromPage(const FactoryPresetMessage& message) {
@@ -149,9 +146,8 @@ void LirexController::setParamFromPage(const SetParamMessage& message) {
   const lirex_param_desc* desc = namedParameter(message.path);
   if (!desc) return;
   const ParamValue normalized = lirex_param_normalize(*desc, *message.value);
-  echoParamId = static_cast<int32>(desc->id);
-  echoValue = normalized;
-  // The override consumes the echo values: the page hears nothing back.
+  // The override consumes the echo: the page hears nothing back.
+  pageBridge.expectEcho(desc->id, normalized);
   setParamNormalized(desc->id, normalized);
   performEdit(desc->id, normalized);
 }
@@ -170,14 +166,14 @@ void LirexController::sendStateToPage() {
   const std::string document =
       writeStateJson(plain, -1, ccMapSet ? &ccMap : nullptr, SamplerAssetDiagnostic::None,
                      SamplerZoneProgram::LegacySingleZone, nullptr, &bankControl.padOverrides(), nullptr);
-  presetState.lastStateBytes = static_cast<int64>(document.size());
-  recordLifecycle(DiagnosticLifecycleKind::StateSaved, -1)
+  presets.noteStateBytes(static_cast<int64>(document.size()));
+  lifecycleFeed.record(DiagnosticLifecycleKind::StateSaved, -1)
       .addNumber("stateBytes", static_cast<double>(document.size()))
       .addString("source", "ui");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
   std::string out;
   writeStateMessageJson(out, document);
-  sendToUi(out);
+  pageBridge.send(out);
 }
 
 void LirexController::setCcMapFromPage(const CcMapMessage& message) {
@@ -199,10 +195,10 @@ void LirexController::applyStateFromPage(const StateMessage& message) {
   if (state.ccMapPresent) adoptCcMap(state.ccMap, true);
   if (bankBridge->applyPadOverrides(state.padOverrides)) bankControl.adoptRestoredPadOverrides(state.padOverrides);
   bankControl.sendBankState("restore");
-  recordLifecycle(DiagnosticLifecycleKind::StateRestored, -1)
+  lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
       .addNumber("stateBytes", static_cast<double>(message.textBytes))
       .addString("source", "ui");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
 }
 
 void LirexController::logNoteOn(const NoteMessage& message) { logNote("lirex.noteOn", message); }

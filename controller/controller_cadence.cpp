@@ -7,16 +7,10 @@
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
-#include <algorithm>
-
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace lirex {
-
-namespace {
-constexpr double kSlowestCadenceHz = 1;
-}
 
 void LirexController::tickCadence() {
   pollTransport();
@@ -27,19 +21,15 @@ void LirexController::pollTransport() {
   IMessage* message = allocateMessage();
   if (!message) return;  // the next tick tries again
   message->setMessageID(message_id::kTransportPoll);
-  if (IAttributeList* attributes = message->getAttributes()) attributes->setInt(message_id::kResetAttribute, transportResetPending ? 1 : 0);
+  const bool reset = transportFeed.takeResetRequest();
+  if (IAttributeList* attributes = message->getAttributes())
+    attributes->setInt(message_id::kResetAttribute, reset ? 1 : 0);
   sendMessage(message);
   message->release();
-  transportResetPending = false;
 }
 
 void LirexController::drainProcessorFeeds() { sendToProcessor(message_id::kFeedDrain, nullptr); }
 
 void LirexController::sendResetCounters() { sendToProcessor(message_id::kResetCounters, nullptr); }
-
-double LirexController::cadenceIntervalSeconds() const {
-  const double rate = feedHz > 0 ? feedHz : kCadenceHz;
-  return 1.0 / std::clamp(rate, kSlowestCadenceHz, kCadenceHz);
-}
 
 }  // namespace lirex

@@ -39,12 +39,12 @@ void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) {
   ccMapSet = true;
   if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
   sendCcMapToProcessor();
-  recordLifecycle(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
-  publishLastLifecycle();
-  if (notifyPage && bridgeSink) {
+  lifecycleFeed.record(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
+  lifecycleFeed.publishLast();
+  if (notifyPage && pageBridge.connected()) {
     std::string out;
     writeCcMapChangedJson(out, ccMap);
-    sendToUi(out);
+    pageBridge.send(out);
   }
 }
 
