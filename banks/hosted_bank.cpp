@@ -24,14 +24,6 @@ constexpr unsigned kStagingSuffixLimit = 999999;
 
 bool isHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
-bool isSha256Pin(const std::string& digest) {
-  if (digest.size() != kSha256HexLength) return false;
-  for (char c : digest) {
-    if (!isHexDigit(c)) return false;
-  }
-  return true;
-}
-
 std::string stagingPathFor(const std::string& destination) {
   static std::mt19937 generator{std::random_device{}()};
   std::uniform_int_distribution<unsigned> suffix(0, kStagingSuffixLimit);
@@ -79,6 +71,14 @@ bool failAfterStaging(const fs::path& staging, std::string& error, const char* r
 }
 
 }  // namespace
+
+bool isSha256Pin(const std::string& digest) {
+  if (digest.size() != kSha256HexLength) return false;
+  for (char c : digest) {
+    if (!isHexDigit(c)) return false;
+  }
+  return true;
+}
 
 std::string hostedBankCacheRoot() {
   const std::string dataFolder = hosted::userDataFolder();

@@ -163,9 +163,11 @@ void LirexController::endEditFromPage(const ParamPathMessage& message) {
 void LirexController::sendStateToPage() {
   double plain[LIREX_PARAM_COUNT];
   currentPlainValues(plain);
-  const std::string document =
-      writeStateJson(plain, -1, ccMapSet ? &ccMap : nullptr, SamplerAssetDiagnostic::None,
-                     SamplerZoneProgram::LegacySingleZone, nullptr, &bankControl.padOverrides(), nullptr);
+  StateChunk state;
+  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) state.params[i] = plain[i];
+  if (ccMapSet) state.ccMap = ccMap;
+  state.padOverrides = bankControl.padOverrides();
+  const std::string document = writeStateJson(state);
   presets.noteStateBytes(static_cast<int64>(document.size()));
   lifecycleFeed.record(DiagnosticLifecycleKind::StateSaved, -1)
       .addNumber("stateBytes", static_cast<double>(document.size()))
@@ -185,15 +187,16 @@ void LirexController::applyStateFromPage(const StateMessage& message) {
   const StateChunk& state = *message.state;
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) {
     // Values that are not finite are skipped, as for "lirex.setParam".
-    if (!state.paramPresent[i] || !std::isfinite(state.paramValues[i])) continue;
-    const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[i], state.paramValues[i]);
+    if (!state.params[i] || !std::isfinite(*state.params[i])) continue;
+    const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[i], *state.params[i]);
     beginEdit(i);
     setParamNormalized(i, normalized);
     performEdit(i, normalized);
     endEdit(i);
   }
-  if (state.ccMapPresent) adoptCcMap(state.ccMap, true);
-  if (bankBridge->applyPadOverrides(state.padOverrides)) bankControl.adoptRestoredPadOverrides(state.padOverrides);
+  if (state.ccMap) adoptCcMap(*state.ccMap, true);
+  const SamplerPadOverrides pads = state.padOverrides.value_or(SamplerPadOverrides());
+  if (bankBridge->applyPadOverrides(pads)) bankControl.adoptRestoredPadOverrides(pads);
   bankControl.sendBankState("restore");
   lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
       .addNumber("stateBytes", static_cast<double>(message.textBytes))

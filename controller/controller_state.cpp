@@ -19,9 +19,9 @@ tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
 
   presets.noteStateBytes(static_cast<int64>(document.size()));
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (chunk.paramPresent[i]) restoreParameter(i, chunk.paramValues[i]);
-  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
-  bankControl.adoptRestoredPadOverrides(chunk.padOverrides);
+    if (chunk.params[i]) restoreParameter(i, *chunk.params[i]);
+  if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");
 
   lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
@@ -43,8 +43,8 @@ tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (document.empty()) return kResultOk;
   StateChunk chunk;
   if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
-  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
-  bankControl.adoptRestoredPadOverrides(chunk.padOverrides);
+  if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");
   return kResultOk;
 }

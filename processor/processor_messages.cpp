@@ -36,10 +36,7 @@ tresult PLUGIN_API LirexProcessor::notify(IMessage* message) {
   } else if (is(message_id::kCcMap)) {
     CcMap received;
     const auto document = readJsonPayload(*message);
-    if (document && parseCcMapJson(document->data(), document->size(), received)) {
-      ccMap = received;
-      ccMapPresent = true;
-    }
+    if (document && parseCcMapJson(document->data(), document->size(), received)) ccMap = received;
   } else {
     // The SDK reads a text message's attributes without looking.
     if (!message->getAttributes()) return kResultFalse;

@@ -125,8 +125,8 @@ void checkState() {
   if (processor().getState(stream) != kResultOk) std::abort();
   lirex::StateChunk chunk;
   if (!lirex::parseStateJson(stream->getData(), static_cast<size_t>(stream->getSize()), chunk)) std::abort();
-  if (chunk.variation < 0 || chunk.variation > 19) std::abort();
-  if (chunk.padOverrides.size() > lirex::kMaxSamplerPadOverrides) std::abort();
+  if (!chunk.variation || *chunk.variation < 0 || *chunk.variation > 19) std::abort();
+  if (chunk.padOverrides && chunk.padOverrides->size() > lirex::kMaxSamplerPadOverrides) std::abort();
 }
 
 }  // namespace

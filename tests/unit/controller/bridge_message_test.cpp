@@ -108,8 +108,7 @@ TEST(BridgeMessage, MembersFillTheirFields) {
   ASSERT_EQ(pads->size(), 1u);
   const auto state = parsed<StateMessage>(text, ok);
   ASSERT_TRUE(state.state.has_value());
-  EXPECT_TRUE(state.state->paramPresent[3]);
-  EXPECT_EQ(state.state->paramValues[3], 0.25);
+  EXPECT_EQ(state.state->params[3], 0.25);
   EXPECT_EQ(state.textBytes, text.size());
   EXPECT_TRUE(ok);
 }
@@ -126,8 +125,9 @@ TEST(BridgeMessage, RepeatedMembers) {
       parsed<StateMessage>(R"({"state":{"params":{"osc1.level":0.25}},"state":{"params":{"master.level":0.5}}})", ok)
           .state;
   ASSERT_TRUE(state.has_value());
-  EXPECT_TRUE(state->paramPresent[3]);
-  EXPECT_EQ(std::count(std::begin(state->paramPresent), std::end(state->paramPresent), true), 2);
+  EXPECT_TRUE(state->params[3].has_value());
+  EXPECT_EQ(std::count_if(state->params.begin(), state->params.end(), [](const auto& value) { return value.has_value(); }),
+            2);
   EXPECT_EQ(parsed<StimulusMessage>(R"({"stimulus":{"kind":"a"},"stimulus":{"x":1}})", ok).kind, "a");
   EXPECT_TRUE(ok);
 }
