@@ -50,9 +50,7 @@ uint32_t midiValue(const JsonValue& zone, const char* key, double fallback) {
   return static_cast<uint32_t>(kMaxMidiValue);
 }
 
-uint32_t groupValue(const JsonValue& zone, const char* key) {
-  return declared(wholeFrames(zone.num(key, 0.0)));
-}
+uint32_t groupValue(const JsonValue& zone, const char* key) { return declared(wholeFrames(zone.num(key, 0.0))); }
 
 void stageLoop(const JsonValue& zone, uint64_t startOffset, StagedZone& staged) {
   uint64_t loopStart = 0;
@@ -122,9 +120,9 @@ bool decodeAssets(const JsonValue& zones, VerifiedAssets& assets, std::map<std::
     const std::string assetId = zone.str("assetId", "");
     const auto asset = assets.find(assetId);
     if (assetId.empty() || asset == assets.end())
-      return fail(load, kBankMalformed,
-                  "zone \"" + zone.str("id", "") + "\" names asset \"" + assetId +
-                      "\" which the assetTable does not declare");
+      return fail(
+          load, kBankMalformed,
+          "zone \"" + zone.str("id", "") + "\" names asset \"" + assetId + "\" which the assetTable does not declare");
     if (decoded.count(assetId)) continue;
     DecodedAsset& entry = decoded[assetId];
     std::string error;
