@@ -11,8 +11,8 @@
 namespace lirex {
 
 struct HostedBankSettings {
-  // Extra trusted certificates (PEM file) in place of the system's; empty:
-  // the system's trust store.
+  // Trusted certificates (PEM file) for the transfer; empty: the system's
+  // trust store. Linux only: macOS always trusts the system's store.
   std::string caFile;
   // Connecting, and any stretch without a byte arriving, may take this long.
   long requestTimeoutSeconds = 30;
