@@ -71,9 +71,9 @@ struct StateBankRef {
 // another bank or folder.
 template <size_t Capacity>
 void setBankRefText(char (&field)[Capacity], std::string_view text) {
-  if (text.size() >= Capacity) text = {};
-  std::memcpy(field, text.data(), text.size());
-  field[text.size()] = '\0';
+  const size_t length = text.size() < Capacity ? text.size() : 0;
+  if (length > 0) std::memcpy(field, text.data(), length);
+  field[length] = '\0';
 }
 
 // Authored state of a family product's sampler, kept as opaque bytes.
