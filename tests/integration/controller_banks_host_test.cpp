@@ -4,6 +4,7 @@
 // writes itself. This engine refuses every bank, so a valid pack ends in
 // "bank-too-large" and the page sees that code.
 #include "tests/integration/bundle_environment.h"
+#include "tests/unit/banks/pack_fixture.h"
 #include "tools/harness/hosted_plugin.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -34,55 +34,21 @@ void recordMessage(void* user, const char* bytes, size_t count) {
   static_cast<std::vector<std::string>*>(user)->emplace_back(bytes, count);
 }
 
-void writeFile(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-}
-
-void appendLittleEndian(std::string& out, uint32_t value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-// A mono 16-bit PCM WAV file of a few frames.
-std::string smallWav() {
-  const uint32_t frames = 8;
-  const uint32_t dataBytes = frames * 2;
-  std::string wav = "RIFF";
-  appendLittleEndian(wav, 36 + dataBytes, 4);
-  wav += "WAVEfmt ";
-  appendLittleEndian(wav, 16, 4);
-  appendLittleEndian(wav, 1, 2);       // PCM
-  appendLittleEndian(wav, 1, 2);       // mono
-  appendLittleEndian(wav, 48000, 4);   // frames per second
-  appendLittleEndian(wav, 96000, 4);   // bytes per second
-  appendLittleEndian(wav, 2, 2);       // block alignment
-  appendLittleEndian(wav, 16, 2);      // bits per sample
-  wav += "data";
-  appendLittleEndian(wav, dataBytes, 4);
-  for (uint32_t i = 0; i < frames; ++i) appendLittleEndian(wav, i * 1000, 2);
-  return wav;
-}
-
 // A pack that passes every check of the loader.
-void writeValidPack(const fs::path& folder) {
-  fs::create_directories(folder / "samples");
-  writeFile(folder / "bank.json",
-            R"({"format":"lirex-sound-pack/v1","id":"demo","version":"1","name":"Demo",)"
-            R"("assetTable":[{"id":"tone","path":"samples/tone.wav"}],)"
-            R"("instruments":[{"id":"lead","name":"Lead","document":"lead.json"}]})");
-  writeFile(folder / "lead.json", R"({"format":"lirex-sampler-instrument/v1","zones":[{"id":"z1","assetId":"tone"}]})");
-  writeFile(folder / "samples" / "tone.wav", smallWav());
+void writeValidPack(const lirex::testing::PackFixture& pack) {
+  pack.write("samples/tone.wav", lirex::testing::mono16Wav(8));
+  pack.write("lead.json", lirex::testing::instrumentText(R"([{"id":"z1","assetId":"tone"}])"));
+  pack.manifest(lirex::testing::manifestText("[" + lirex::testing::assetEntry("tone", "samples/tone.wav") + "]",
+                                             R"([{"id":"lead","name":"Lead","document":"lead.json"}])", "[]"));
 }
 
 class ControllerBanksHostTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "pendula-packs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch = pattern;
+    writeValidPack(pack);
     // The hosted-bank cache follows the per-user data folder.
     if (const char* previous = std::getenv("XDG_DATA_HOME")) savedDataHome = previous;
-    setenv("XDG_DATA_HOME", (scratch / "data").c_str(), 1);
+    setenv("XDG_DATA_HOME", (fs::path(dataHome.path()) / "data").c_str(), 1);
 
     std::string error;
     plugin = HostedPlugin::load(pendula::testing::bundlePath(), error);
@@ -99,7 +65,6 @@ class ControllerBanksHostTest : public ::testing::Test {
       setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
     else
       unsetenv("XDG_DATA_HOME");
-    fs::remove_all(scratch);
   }
   void deliver(const std::string& text) { ASSERT_EQ(deliverFn(plugin->controller(), text.data(), text.size()), 1); }
   // The types of the page's messages, in order.
@@ -120,7 +85,8 @@ class ControllerBanksHostTest : public ::testing::Test {
     return "<no bank state>";
   }
 
-  fs::path scratch;
+  lirex::testing::PackFixture pack;
+  lirex::testing::TempFolder dataHome;
   std::optional<std::string> savedDataHome;
   // Declared before the plugin so that it outlives the controller's last
   // messages.
@@ -130,25 +96,24 @@ class ControllerBanksHostTest : public ::testing::Test {
 };
 
 TEST_F(ControllerBanksHostTest, FolderRequestsEndInTheProcessorsOutcome) {
-  const fs::path pack = scratch / "pack";
-  writeValidPack(pack);
+  const std::string absent = dataHome.path() + "/absent";
   const struct {
     const char* name;
     std::string message;
     std::string error;
   } cases[] = {
       {"valid pack, refused by the engine",
-       R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.string() + R"("})",
-       R"(,"error":{"code":"bank-too-large","requestedId":")" + pack.string() + R"("}})"},
-      {"named instrument", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.string() +
+       R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.root() + R"("})",
+       R"(,"error":{"code":"bank-too-large","requestedId":")" + pack.root() + R"("}})"},
+      {"named instrument", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.root() +
                                R"(","instrument":"lead"})",
        R"(,"error":{"code":"bank-too-large","requestedId":"lead"}})"},
-      {"unknown instrument", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.string() +
+      {"unknown instrument", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" + pack.root() +
                                  R"(","instrument":"pads"})",
        R"(,"error":{"code":"bank-instrument-unknown","requestedId":"pads"}})"},
       {"no such folder", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":")" +
-                             (scratch / "absent").string() + R"("})",
-       R"(,"error":{"code":"bank-missing","requestedId":")" + (scratch / "absent").string() + R"("}})"},
+                             absent + R"("})",
+       R"(,"error":{"code":"bank-missing","requestedId":")" + absent + R"("}})"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -161,7 +126,9 @@ TEST_F(ControllerBanksHostTest, FolderRequestsEndInTheProcessorsOutcome) {
 }
 
 TEST_F(ControllerBanksHostTest, HostedBankFromTheCache) {
-  writeValidPack(scratch / "data" / "Lirex" / "banks" / kDigest);
+  const fs::path cached = fs::path(dataHome.path()) / "data" / "Lirex" / "banks" / kDigest;
+  fs::create_directories(cached.parent_path());
+  fs::copy(pack.root(), cached, fs::copy_options::recursive);
   deliver(std::string(R"({"type":"lirex.loadBank","source":"hosted","url":")") + kUrl + R"(","sha256":")" + kDigest +
           R"("})");
   EXPECT_EQ(lastBankError(), std::string(R"(,"error":{"code":"bank-too-large","requestedId":")") + kUrl + R"("}})");
