@@ -1,6 +1,7 @@
 // Sound packs as the controller handles them: every bank message of the page,
 // what reaches the processor, the processor's replies, bank presets applied
 // to the parameters, and the exact bank state texts the page receives.
+#include "tests/unit/banks/temp_folder.h"
 #include "tests/unit/controller/controller_fixture.h"
 
 #include <cstdlib>
@@ -46,10 +47,7 @@ class ControllerBanksTest : public ControllerTest {
  protected:
   void SetUp() override {
     if (const char* previous = std::getenv("XDG_DATA_HOME")) savedDataHome = previous;
-    std::string pattern = (fs::temp_directory_path() / "pendula-banks-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dataHome = pattern;
-    setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+    setenv("XDG_DATA_HOME", dataHome.path().c_str(), 1);
     ControllerTest::SetUp();
   }
   void TearDown() override {
@@ -58,11 +56,10 @@ class ControllerBanksTest : public ControllerTest {
       setenv("XDG_DATA_HOME", savedDataHome->c_str(), 1);
     else
       unsetenv("XDG_DATA_HOME");
-    fs::remove_all(dataHome);
   }
   // The cache folder of kDigest, as if downloaded before.
   std::string cacheHostedBank() {
-    const fs::path folder = dataHome / "Lirex" / "banks" / kDigest;
+    const fs::path folder = fs::path(dataHome.path()) / "Lirex" / "banks" / kDigest;
     fs::create_directories(folder);
     return folder.string();
   }
@@ -81,7 +78,7 @@ class ControllerBanksTest : public ControllerTest {
     handler->clear();
   }
 
-  fs::path dataHome;
+  TempFolder dataHome;
   std::optional<std::string> savedDataHome;
 };
 
