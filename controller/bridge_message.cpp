@@ -7,6 +7,7 @@
 #include "state/state_reader.h"
 
 #include <string_view>
+#include <type_traits>
 #include <utility>
 
 namespace lirex {
@@ -233,39 +234,22 @@ bool parseBridgeMessageType(const char* text, size_t length, std::string& type) 
   return parseRecord(text, length, message);
 }
 
-bool parseBridgeMessage(const char* text, size_t length, ParamPathMessage& message) {
-  return parseRecord(text, length, message);
+template <class Record>
+bool parseBridgeMessage(const char* text, size_t length, Record& record) {
+  if constexpr (std::is_same_v<Record, StateMessage>) record.textBytes = length;
+  return parseRecord(text, length, record);
 }
-bool parseBridgeMessage(const char* text, size_t length, SetParamMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, FactoryPresetMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, FeedSubscribeMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, StimulusMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, NoteMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, CcMapMessage& message) {
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, StateMessage& message) {
-  message.textBytes = length;
-  return parseRecord(text, length, message);
-}
-bool parseBridgeMessage(const char* text, size_t length, BankLoadRequest& request) {
-  return parseRecord(text, length, request);
-}
-bool parseBridgeMessage(const char* text, size_t length, BankPresetRequest& request) {
-  return parseRecord(text, length, request);
-}
-bool parseBridgeMessage(const char* text, size_t length, PadOverridesRequest& request) {
-  return parseRecord(text, length, request);
-}
+
+template bool parseBridgeMessage(const char*, size_t, ParamPathMessage&);
+template bool parseBridgeMessage(const char*, size_t, SetParamMessage&);
+template bool parseBridgeMessage(const char*, size_t, FactoryPresetMessage&);
+template bool parseBridgeMessage(const char*, size_t, FeedSubscribeMessage&);
+template bool parseBridgeMessage(const char*, size_t, StimulusMessage&);
+template bool parseBridgeMessage(const char*, size_t, NoteMessage&);
+template bool parseBridgeMessage(const char*, size_t, CcMapMessage&);
+template bool parseBridgeMessage(const char*, size_t, StateMessage&);
+template bool parseBridgeMessage(const char*, size_t, BankLoadRequest&);
+template bool parseBridgeMessage(const char*, size_t, BankPresetRequest&);
+template bool parseBridgeMessage(const char*, size_t, PadOverridesRequest&);
 
 }  // namespace lirex

@@ -73,21 +73,13 @@ struct StateMessage {
 // stands, and what follows it is not read).
 bool parseBridgeMessageType(const char* text, size_t length, std::string& type);
 
-// The record of a message; true when the text is acceptable, so exactly when
-// parseBridgeMessageType accepts it. Each record must be freshly constructed.
-// A member that occurs twice is read twice: texts and numbers take the later
-// value, feed names add up, the later map or pad set replaces the earlier,
-// and a second state document is applied over the first.
-bool parseBridgeMessage(const char* text, size_t length, ParamPathMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, SetParamMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, FactoryPresetMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, FeedSubscribeMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, StimulusMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, NoteMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, CcMapMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, StateMessage& message);
-bool parseBridgeMessage(const char* text, size_t length, BankLoadRequest& request);
-bool parseBridgeMessage(const char* text, size_t length, BankPresetRequest& request);
-bool parseBridgeMessage(const char* text, size_t length, PadOverridesRequest& request);
+// The record of a message, for each record above; true when the text is
+// acceptable, so exactly when parseBridgeMessageType accepts it. The record
+// must be freshly constructed. A member that occurs twice is read twice:
+// texts and numbers take the later value, feed names add up, the later map
+// or pad set replaces the earlier, and a second state document is applied
+// over the first.
+template <class Record>
+bool parseBridgeMessage(const char* text, size_t length, Record& record);
 
 }  // namespace lirex
