@@ -49,14 +49,15 @@ void LirexProcessor::handleRuntimeBankRequest(const std::string& text) {
   const RuntimeBankRequest request = parseRuntimeBankRequest(text);
   uint32_t outcome = kBankMissing;  // an empty path names nothing to load
   std::string message;
+  std::shared_ptr<const StagedBank> accepted;
   if (!request.path.empty()) {
     outcome = loadRuntimeBankFromPath(request.path, request.source, request.instrument, message);
     if (outcome == kBankOk) {
-      const std::shared_ptr<const StagedBank> held = engine.runtimeBank();
-      rememberRuntimeBank(request.source, request.path, request.sha256, held ? held->instrumentId : request.instrument);
+      accepted = engine.runtimeBank();
+      rememberRuntimeBank(request.source, request.path, request.sha256,
+                          accepted ? accepted->instrumentId : request.instrument);
     }
   }
-  const std::shared_ptr<const StagedBank> accepted = outcome == kBankOk ? engine.runtimeBank() : nullptr;
   sendJsonMessage(*this, message_id::kRuntimeBankResult, runtimeBankReplyText(outcome, message, accepted.get()));
 }
 
@@ -86,7 +87,7 @@ void LirexProcessor::restoreSoundPackState(const StateChunk& chunk) {
         rememberRuntimeBank(reference.source, folder, reference.sha256, reference.instrument);
         return;
       }
-      rememberRuntimeBank({}, {}, {}, {});
+      rememberRuntimeBank({}, {}, {}, {});  // an earlier bank is withdrawn below
     }
   }
   // A state that names a bank folder replaces whatever bank was loaded.
