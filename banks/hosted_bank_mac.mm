@@ -155,7 +155,7 @@ bool downloadHttpsBody(const std::string& url, std::string& body, std::string& e
       error = "download failed";
       return false;
     }
-    body.assign(static_cast<const char*>(transfer.body.bytes), transfer.body.length);
+    if (transfer.body.length > 0) body.assign(static_cast<const char*>(transfer.body.bytes), transfer.body.length);
     return true;
   }
 }

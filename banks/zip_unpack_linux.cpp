@@ -24,19 +24,23 @@ constexpr size_t kReadBlockBytes = 64 * 1024;
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
 
-// Neither absolute, nor ".." as a component (with either slash, so that a
-// name made on Windows cannot climb out either), nor empty.
-bool isContainedEntryName(std::string_view name) {
-  if (name.empty() || name[0] == '/') return false;
+enum class EntryPlace { inside, theFolderItself, outside };
+
+// Absolute names and ".." components (with either slash, so that a name made
+// on Windows cannot climb out either) lead outside; names of nothing but "."
+// and slashes are the folder itself.
+EntryPlace placeOf(std::string_view name) {
+  if (!name.empty() && name[0] == '/') return EntryPlace::outside;
+  EntryPlace place = EntryPlace::theFolderItself;
   size_t start = 0;
-  while (start <= name.size()) {
+  for (;;) {
     const size_t end = name.find_first_of("/\\", start);
     const std::string_view part = name.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
-    if (part == "..") return false;
-    if (end == std::string_view::npos) break;
+    if (part == "..") return EntryPlace::outside;
+    if (!part.empty() && part != ".") place = EntryPlace::inside;
+    if (end == std::string_view::npos) return place;
     start = end + 1;
   }
-  return true;
 }
 
 // Archives made by macOS carry resource forks and extended attributes as
@@ -88,10 +92,15 @@ class Unpacker {
  private:
   bool unpackEntry(archive_entry* entry, uint64_t maxUnpackedBytes) {
     const char* name = archive_entry_pathname(entry);
-    if (!name || !isContainedEntryName(name)) return false;
+    if (!name) return false;
+    const EntryPlace place = placeOf(name);
+    if (place == EntryPlace::outside) return false;
     if (isMacMetadata(name)) return archive_read_data_skip(reader) == ARCHIVE_OK;
     const mode_t type = archive_entry_filetype(entry);
     if (archive_entry_hardlink(entry) || (type != AE_IFREG && type != AE_IFDIR)) return false;
+    // A "./" folder entry is harmless and common; a file there would
+    // replace the staging folder.
+    if (place == EntryPlace::theFolderItself) return type == AE_IFDIR && archive_read_data_skip(reader) == ARCHIVE_OK;
     if (archive_entry_size_is_set(entry) &&
         static_cast<uint64_t>(archive_entry_size(entry)) > maxUnpackedBytes - unpackedBytes) {
       return false;

@@ -153,6 +153,7 @@ TEST_F(HostedBankTest, FindsThePackRootInsideTheArchive) {
        {{"Pack/", "", S_IFDIR, 0755}, {"Pack/bank.json", kManifest}, {"Pack/s/a.wav", "a"}},
        {"bank.json", "s/", "s/a.wav"}},
       {"two top folders: cached as unpacked", {{"A/x.txt", "x"}, {"B/y.txt", "y"}}, {"A/", "A/x.txt", "B/", "B/y.txt"}},
+      {"a folder entry for the archive's own top", {{"./", "", S_IFDIR, 0755}, {"./bank.json", kManifest}}, {"bank.json"}},
       {"a hidden folder beside the one folder", {{".hidden/h.txt", "h"}, {"Pack/bank.json", kManifest}}, {"bank.json"}},
       {"macOS metadata beside the one folder",
        {{"__MACOSX/Pack/._bank.json", "fork"}, {"Pack/bank.json", kManifest}},
