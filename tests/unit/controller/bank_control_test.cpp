@@ -177,6 +177,17 @@ TEST_F(BankControlTest, PadOverridesAreKeptOnlyWhenSent) {
   EXPECT_EQ(host.sent.size(), sentBefore);
 }
 
+TEST_F(BankControlTest, RestoredReferenceStandsForTheLastRequest) {
+  bank.adoptRestoredRef("user-folder", "/packs/r", "d", "kit", "soft");
+  bank.adoptRuntimeBankReply("ok\n\nkit\tKit\tkits\n\x01" "soft\tSoft\tpads\tosc1.level=0.5");
+  EXPECT_NE(last().find(R"("runtime":{"source":"user-folder","locator":"/packs/r","instrument":{"id":"kit",)"),
+            std::string::npos)
+      << last();
+  // A preset of another instrument reloads the restored bank.
+  EXPECT_TRUE(handle(R"({"type":"lirex.loadBankPreset","id":"soft"})"));
+  EXPECT_EQ(host.requests, std::vector<std::string>{"user-folder|/packs/r|d|pads"});
+}
+
 TEST_F(BankControlTest, FolderPickAnswers) {
   const struct {
     const char* path;
