@@ -79,8 +79,8 @@ bool fileLeavesFolder(const std::string& folder, const std::string& path) {
   if (error) return false;
   // Compared component by component, so "/packs/a" does not contain
   // "/packs/ab/x".
-  return std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedFile.begin(), resolvedFile.end())
-             .first != resolvedFolder.end();
+  return std::mismatch(resolvedFolder.begin(), resolvedFolder.end(), resolvedFile.begin(), resolvedFile.end()).first !=
+         resolvedFolder.end();
 }
 
 }  // namespace lirex

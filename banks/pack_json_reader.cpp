@@ -182,18 +182,15 @@ bool JsonReader::hex4(uint32_t& code) {
 bool JsonReader::escape(std::string& out) {
   if (cursor_ == end_) return false;
   const char c = *cursor_++;
-  switch (c) {
-    case '"': out += '"'; return true;
-    case '\\': out += '\\'; return true;
-    case '/': out += '/'; return true;
-    case 'b': out += '\b'; return true;
-    case 'f': out += '\f'; return true;
-    case 'n': out += '\n'; return true;
-    case 'r': out += '\r'; return true;
-    case 't': out += '\t'; return true;
-    case 'u': break;
-    default: return false;
+  // The single-character escapes, and the bytes they stand for.
+  static const char kNames[] = "\"\\/bfnrt";
+  static const char kBytes[] = "\"\\/\b\f\n\r\t";
+  const char* const named = c == '\0' ? nullptr : std::strchr(kNames, c);
+  if (named) {
+    out += kBytes[named - kNames];
+    return true;
   }
+  if (c != 'u') return false;
   uint32_t code = 0;
   if (!hex4(code)) return false;
   if (code >= kHighSurrogateFirst && code <= kHighSurrogateLast && end_ - cursor_ >= 6 && cursor_[0] == '\\' &&

@@ -75,8 +75,8 @@ std::string unknownInstrumentText(const StagedBank& bank, const std::string& req
 bool readManifest(const std::string& root, JsonValue& manifest, StagedBank& bank, RuntimeBankLoad& load) {
   const std::string path = joinPath(root, "bank.json");
   std::vector<uint8_t> bytes;
-  const FileRead read = fileLeavesFolder(root, path) ? FileRead::kUnreadable
-                                                     : readWholeFile(path, kMaxPackDocumentBytes, bytes);
+  const FileRead read =
+      fileLeavesFolder(root, path) ? FileRead::kUnreadable : readWholeFile(path, kMaxPackDocumentBytes, bytes);
   if (read == FileRead::kTooLarge)
     return fail(load, kBankTooLarge, "bank.json is larger than " + std::to_string(kMaxPackDocumentBytes) + " bytes");
   if (read != FileRead::kRead) return fail(load, kBankMissing, "cannot read " + path);
@@ -84,8 +84,7 @@ bool readManifest(const std::string& root, JsonValue& manifest, StagedBank& bank
     return fail(load, kBankMalformed, "bank.json is not a JSON object");
   const std::string format = manifest.str("format", "");
   if (format != kPackFormat)
-    return fail(load, kBankMalformed,
-                "bank.json format is \"" + format + "\", expected " + std::string(kPackFormat));
+    return fail(load, kBankMalformed, "bank.json format is \"" + format + "\", expected " + std::string(kPackFormat));
   bank.id = manifest.str("id", "");
   bank.version = manifest.str("version", "");
   bank.name = manifest.str("name", "");
@@ -120,8 +119,7 @@ bool loadInto(const std::string& root, uint64_t arenaFrames, const std::string& 
   JsonValue manifest;
   if (!readManifest(root, manifest, bank, load)) return false;
   const JsonValue* assetTable = arrayMember(manifest, "assetTable");
-  if (!assetTable || assetTable->array.empty())
-    return fail(load, kBankMalformed, "bank.json declares no assetTable");
+  if (!assetTable || assetTable->array.empty()) return fail(load, kBankMalformed, "bank.json declares no assetTable");
   VerifiedAssets assets;
   if (!verifyAssetTable(root, *assetTable, assets, load)) return false;
   bank.positionings = listPositionings(manifest);

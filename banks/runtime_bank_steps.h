@@ -50,9 +50,9 @@ bool verifyAssetTable(const std::string& root, const JsonValue& assetTable, Veri
 // drops its preset silently.
 std::vector<StagedPreset> stagePresets(const std::string& root, const JsonValue* presets);
 
-// Decodes the assets the zones use, lays out the pool and stages every zone
-// into `bank`.
-bool stageZones(const JsonValue& zones, const VerifiedAssets& assets, uint64_t arenaFrames, StagedBank& bank,
+// Decodes the assets the zones use (releasing their file bytes), lays out the
+// pool and stages every zone into `bank`.
+bool stageZones(const JsonValue& zones, VerifiedAssets& assets, uint64_t arenaFrames, StagedBank& bank,
                 RuntimeBankLoad& load);
 
 // "release" 1, "legato" 2, anything else 0 (attack).

@@ -50,9 +50,7 @@ uint32_t midiValue(const JsonValue& zone, const char* key, double fallback) {
   return static_cast<uint32_t>(kMaxMidiValue);
 }
 
-uint32_t groupValue(const JsonValue& zone, const char* key) {
-  return declared(wholeFrames(zone.num(key, 0.0)));
-}
+uint32_t groupValue(const JsonValue& zone, const char* key) { return declared(wholeFrames(zone.num(key, 0.0))); }
 
 void stageLoop(const JsonValue& zone, uint64_t startOffset, StagedZone& staged) {
   uint64_t loopStart = 0;
@@ -112,29 +110,34 @@ StagedZone stageZone(const JsonValue& zone, const DecodedAsset& asset) {
 }
 
 // First pass: every zone names a declared asset; each distinct asset is
-// decoded once, and `order` lists them by first use.
-bool decodeAssets(const JsonValue& zones, const VerifiedAssets& assets, std::map<std::string, DecodedAsset>& decoded,
+// decoded once, and `order` lists them by first use. A decoded asset's file
+// bytes are released at once, so the file and its floats are held together
+// for one asset at a time.
+bool decodeAssets(const JsonValue& zones, VerifiedAssets& assets, std::map<std::string, DecodedAsset>& decoded,
                   std::vector<DecodedAsset*>& order, RuntimeBankLoad& load) {
   for (const JsonValue& zone : zones.array) {
     if (zone.kind != JsonValue::kObject) continue;
     const std::string assetId = zone.str("assetId", "");
     const auto asset = assets.find(assetId);
     if (assetId.empty() || asset == assets.end())
-      return fail(load, kBankMalformed,
-                  "zone \"" + zone.str("id", "") + "\" names asset \"" + assetId +
-                      "\" which the assetTable does not declare");
+      return fail(
+          load, kBankMalformed,
+          "zone \"" + zone.str("id", "") + "\" names asset \"" + assetId + "\" which the assetTable does not declare");
     if (decoded.count(assetId)) continue;
     DecodedAsset& entry = decoded[assetId];
     std::string error;
-    if (!decodeWav(asset->second.bytes.data(), asset->second.bytes.size(), entry.audio, error))
+    std::vector<uint8_t>& bytes = asset->second.bytes;
+    if (!decodeWav(bytes.data(), bytes.size(), entry.audio, error))
       return fail(load, kBankUnsupportedCodec, "asset \"" + assetId + "\": " + error);
+    bytes = std::vector<uint8_t>();
     order.push_back(&entry);
   }
   return true;
 }
 
 // Second pass: the pool's length is checked against the arena before any of
-// it is allocated; each asset's decoded copy is released once placed.
+// it is allocated; each asset's decoded copy is released once placed (the
+// reserved pool becomes resident only as it is filled).
 bool layOutPool(const std::vector<DecodedAsset*>& order, uint64_t arenaFrames, std::vector<float>& pool,
                 RuntimeBankLoad& load) {
   uint64_t length = 0;
@@ -163,7 +166,7 @@ uint32_t triggerCode(const std::string& trigger) {
   return 0;
 }
 
-bool stageZones(const JsonValue& zones, const VerifiedAssets& assets, uint64_t arenaFrames, StagedBank& bank,
+bool stageZones(const JsonValue& zones, VerifiedAssets& assets, uint64_t arenaFrames, StagedBank& bank,
                 RuntimeBankLoad& load) {
   std::map<std::string, DecodedAsset> decoded;
   std::vector<DecodedAsset*> order;

@@ -71,6 +71,7 @@ const LirexController::BridgeRoute* LirexController::findBridgeRoute(std::string
       {"lirex.getBankState", &dispatchBare<&C::sendBankStateToPage>},
       {"lirex.loadBank", &dispatchRecord<BankLoadRequest, &C::loadBankFromPage>},
       {"lirex.loadBankPreset", &dispatchRecord<BankPresetRequest, &C::loadBankPresetFromPage>},
+      {"lirex.pickFolder", &dispatchBare<&C::pickFolderFromPage>},
       {"lirex.setPadOverrides", &dispatchRecord<PadOverridesRequest, &C::setPadOverridesFromPage>},
       {"lirex.setParam", &dispatchRecord<SetParamMessage, &C::setParamFromPage>},
       {"lirex.beginEdit", &dispatchRecord<ParamPathMessage, &C::beginEditFromPage>},
@@ -132,6 +133,8 @@ void LirexController::loadBankFromPage(const BankLoadRequest& request) { bankCon
 void LirexController::loadBankPresetFromPage(const BankPresetRequest& request) {
   bankControl.handleLoadBankPreset(request);
 }
+
+void LirexController::pickFolderFromPage() { bankControl.handlePickFolder(); }
 
 void LirexController::setPadOverridesFromPage(const PadOverridesRequest& request) {
   bankControl.handleSetPadOverrides(request);

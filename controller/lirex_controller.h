@@ -154,6 +154,7 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void sendBankStateToPage();
   void loadBankFromPage(const BankLoadRequest& request);
   void loadBankPresetFromPage(const BankPresetRequest& request);
+  void pickFolderFromPage();
   void setPadOverridesFromPage(const PadOverridesRequest& request);
   void setParamFromPage(const SetParamMessage& message);
   void beginEditFromPage(const ParamPathMessage& message);

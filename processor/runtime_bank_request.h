@@ -20,9 +20,8 @@ struct RuntimeBankRequest {
 RuntimeBankRequest parseRuntimeBankRequest(const std::string& text);
 
 // The outcome's name, a line feed and the outcome's message; for a bank the
-// engine accepted, its description follows, which the controller's reply
-// reader takes apart: the instrument line, one line per positioning and one
-// per preset.
+// engine accepted, its description follows (the bank reply format of
+// banks/runtime_bank_reply.h, which the controller reads).
 std::string runtimeBankReplyText(uint32_t outcome, const std::string& message, const StagedBank* accepted);
 
 }  // namespace lirex

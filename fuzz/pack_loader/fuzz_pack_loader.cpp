@@ -55,7 +55,8 @@ void checkStaged(const lirex::StagedBank& bank) {
   for (const lirex::StagedZone& zone : bank.zones) {
     const uint64_t poolEnd = bank.samples.size();
     if (uint64_t{zone.assetStart} + zone.assetFrames > poolEnd) std::abort();
-    if (zone.start < zone.assetStart || uint64_t{zone.start} + zone.frames > uint64_t{zone.assetStart} + zone.assetFrames)
+    if (zone.start < zone.assetStart ||
+        uint64_t{zone.start} + zone.frames > uint64_t{zone.assetStart} + zone.assetFrames)
       std::abort();
     if (zone.frames == 0) std::abort();
     if (zone.loopEnabled && (zone.loopStart >= zone.loopEnd || zone.loopEnd > zone.frames ||

@@ -18,8 +18,12 @@ TEST(PackFiles, JoinPath) {
     const char* relative;
     const char* joined;
   } cases[] = {
-      {"/packs/a", "", "/packs/a"},         {"/packs/a", "/abs.wav", "/abs.wav"}, {"", "x.wav", "x.wav"},
-      {"/packs/a/", "x.wav", "/packs/a/x.wav"}, {"/packs/a", "s/x.wav", "/packs/a/s/x.wav"}, {"", "", ""},
+      {"/packs/a", "", "/packs/a"},
+      {"/packs/a", "/abs.wav", "/abs.wav"},
+      {"", "x.wav", "x.wav"},
+      {"/packs/a/", "x.wav", "/packs/a/x.wav"},
+      {"/packs/a", "s/x.wav", "/packs/a/s/x.wav"},
+      {"", "", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(joinPath(c.base, c.relative), c.joined) << c.base << " + " << c.relative;
 }
@@ -29,9 +33,19 @@ TEST(PackFiles, PathIsContained) {
     const char* path;
     bool contained;
   } cases[] = {
-      {"samples/x.wav", true}, {"./samples/x.wav", true}, {"a//b", true}, {"..x/y", true}, {"x/..y", true},
-      {".", true},             {"", false},               {"/abs.wav", false}, {"samples/../x.wav", false},
-      {"..", false},           {"../x", false},           {"a/..", false},     {"a\\b.wav", false},
+      {"samples/x.wav", true},
+      {"./samples/x.wav", true},
+      {"a//b", true},
+      {"..x/y", true},
+      {"x/..y", true},
+      {".", true},
+      {"", false},
+      {"/abs.wav", false},
+      {"samples/../x.wav", false},
+      {"..", false},
+      {"../x", false},
+      {"a/..", false},
+      {"a\\b.wav", false},
       {"..\\x", false},
   };
   for (const auto& c : cases) EXPECT_EQ(pathIsContained(c.path), c.contained) << c.path;
@@ -49,10 +63,9 @@ TEST(PackFiles, ReadsOnlyWholeRegularFilesWithinTheLimit) {
     FileRead result;
     size_t bytes;
   } cases[] = {
-      {"ten", 10, FileRead::kRead, 10}, {"empty", 10, FileRead::kRead, 0},
-      {"ten", 9, FileRead::kTooLarge, 0}, {"missing", 10, FileRead::kUnreadable, 0},
-      {"dir", 10, FileRead::kUnreadable, 0},
-      {"fifo", 10, FileRead::kUnreadable, 0},  // would block a plain open
+      {"ten", 10, FileRead::kRead, 10},      {"empty", 10, FileRead::kRead, 0},
+      {"ten", 9, FileRead::kTooLarge, 0},    {"missing", 10, FileRead::kUnreadable, 0},
+      {"dir", 10, FileRead::kUnreadable, 0}, {"fifo", 10, FileRead::kUnreadable, 0},  // would block a plain open
   };
   for (const auto& c : cases) {
     std::vector<uint8_t> bytes{1, 2, 3};
@@ -81,9 +94,13 @@ TEST(PackFiles, SymbolicLinksMayNotLeaveTheFolder) {
     const char* relative;
     bool leaves;
   } cases[] = {
-      {"inside.wav", false}, {"in.wav", false},         {"sub/up/inside.wav", false},
+      {"inside.wav", false},
+      {"in.wav", false},
+      {"sub/up/inside.wav", false},
       {"missing.wav", false},  // judged by the read instead
-      {"out.wav", true},     {"relative-out.wav", true}, {"sibling/sibling.wav", true},
+      {"out.wav", true},
+      {"relative-out.wav", true},
+      {"sibling/sibling.wav", true},
       {"sub/up/../outside.wav", true},
   };
   for (const auto& c : cases) EXPECT_EQ(fileLeavesFolder(pack, pack + "/" + c.relative), c.leaves) << c.relative;

@@ -24,8 +24,8 @@ inline std::string assetEntry(const std::string& id, const std::string& path, co
 inline std::string manifestText(const std::string& assets, const std::string& instruments, const std::string& kits,
                                 const std::string& presets = "[]") {
   return "{\"format\":\"lirex-sound-pack/v1\",\"id\":\"demo\",\"version\":\"1.2\",\"name\":\"Demo Pack\","
-         "\"assetTable\":" + assets + ",\"instruments\":" + instruments + ",\"kits\":" + kits +
-         ",\"presets\":" + presets + "}";
+         "\"assetTable\":" +
+         assets + ",\"instruments\":" + instruments + ",\"kits\":" + kits + ",\"presets\":" + presets + "}";
 }
 
 inline std::string instrumentText(const std::string& zones) {

@@ -52,7 +52,8 @@ TEST(PackJsonReader, AcceptsAndRefusesDocuments) {
 
 TEST(PackJsonReader, BuildsTheTree) {
   JsonValue doc;
-  ASSERT_TRUE(parse("{\"b\":[1.5,-2e3,true,null],\"a\":1,\"a\":2,\"s\":\"t\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"o\":{}}", doc));
+  ASSERT_TRUE(
+      parse("{\"b\":[1.5,-2e3,true,null],\"a\":1,\"a\":2,\"s\":\"t\\\"\\\\\\/\\b\\f\\n\\r\\t\",\"o\":{}}", doc));
   EXPECT_EQ(doc.kind, JsonValue::kObject);
   EXPECT_EQ(doc.num("a", 0), 2.0);  // a repeated key replaces the earlier value
   EXPECT_EQ(doc.str("s", ""), "t\"\\/\b\f\n\r\t");
@@ -84,7 +85,9 @@ TEST(PackJsonReader, DecodesEscapesToUtf8) {
       {"\"\\u20ac\"", "\xE2\x82\xAC"},
       {"\"\\ud83d\\ude00\"", "\xF0\x9F\x98\x80"},
       {"\"\\ud83d\"", "\xED\xA0\xBD"},
-      {"\"\\ud83d\\u0041\"", "\xED\xA0\xBD" "A"},  // the next escape is read on its own
+      {"\"\\ud83d\\u0041\"",
+       "\xED\xA0\xBD"
+       "A"},  // the next escape is read on its own
       {"\"\\ud83d\\n\"", "\xED\xA0\xBD\n"},
       {"\"raw \x01 \xFF bytes\"", "raw \x01 \xFF bytes"},
   };

@@ -30,11 +30,11 @@ struct BasePack {
   Bytes a = mono16Wav(600);
   Bytes b = mono16Wav(401, 44100);
   Bytes spare = mono16Wav(10);
-  std::string assets = "[" +
-                       assetEntry("a", "samples/a.wav",
-                                  "\"bytes\":" + std::to_string(a.size()) + ",\"sha256\":\"" + testing::digestOf(a) +
-                                      "\"") +
-                       "," + assetEntry("b", "samples/b.wav") + "," + assetEntry("spare", "samples/spare.wav") + "]";
+  std::string assets =
+      "[" +
+      assetEntry("a", "samples/a.wav",
+                 "\"bytes\":" + std::to_string(a.size()) + ",\"sha256\":\"" + testing::digestOf(a) + "\"") +
+      "," + assetEntry("b", "samples/b.wav") + "," + assetEntry("spare", "samples/spare.wav") + "]";
   std::string instruments =
       "[{\"id\":\"a\",\"name\":\"Alpha\",\"document\":\"inst/a.json\"},{\"id\":\"b\",\"document\":\"inst/b.json\"}]";
   std::string kits = "[{\"id\":\"k\",\"name\":\"Kit\",\"document\":\"inst/k.json\"}]";
@@ -90,149 +90,264 @@ TEST(RuntimeBankLoader, OutcomesAndTexts) {
     Expect expected;
   } cases[] = {
       {"the base pack loads", [](const PackFixture&) {}, "", 0, {kBankOk, ""}},
-      {"no bank.json", [](const PackFixture& p) { fs::remove(p.root() + "/bank.json"); }, "", 0,
+      {"no bank.json",
+       [](const PackFixture& p) { fs::remove(p.root() + "/bank.json"); },
+       "",
+       0,
        {kBankMissing, "cannot read PACK/bank.json"}},
-      {"bank.json an array", [](const PackFixture& p) { p.manifest(std::string("[1]")); }, "", 0,
+      {"bank.json an array",
+       [](const PackFixture& p) { p.manifest(std::string("[1]")); },
+       "",
+       0,
        {kBankMalformed, "bank.json is not a JSON object"}},
-      {"bank.json broken", [](const PackFixture& p) { p.manifest(std::string("{\"format\":")); }, "", 0,
+      {"bank.json broken",
+       [](const PackFixture& p) { p.manifest(std::string("{\"format\":")); },
+       "",
+       0,
        {kBankMalformed, "bank.json is not a JSON object"}},
       {"format v2",
-       [](const PackFixture& p) { p.manifest(std::string("{\"format\":\"lirex-sound-pack/v2\",\"id\":\"x\"}")); }, "",
-       0, {kBankMalformed, "bank.json format is \"lirex-sound-pack/v2\", expected lirex-sound-pack/v1"}},
-      {"format not a string", [](const PackFixture& p) { p.manifest(std::string("{\"format\":1,\"id\":\"x\"}")); },
-       "", 0, {kBankMalformed, "bank.json format is \"\", expected lirex-sound-pack/v1"}},
+       [](const PackFixture& p) { p.manifest(std::string("{\"format\":\"lirex-sound-pack/v2\",\"id\":\"x\"}")); },
+       "",
+       0,
+       {kBankMalformed, "bank.json format is \"lirex-sound-pack/v2\", expected lirex-sound-pack/v1"}},
+      {"format not a string",
+       [](const PackFixture& p) { p.manifest(std::string("{\"format\":1,\"id\":\"x\"}")); },
+       "",
+       0,
+       {kBankMalformed, "bank.json format is \"\", expected lirex-sound-pack/v1"}},
       {"no id",
-       [](const PackFixture& p) { p.manifest(std::string("{\"format\":\"lirex-sound-pack/v1\",\"id\":7}")); }, "", 0,
+       [](const PackFixture& p) { p.manifest(std::string("{\"format\":\"lirex-sound-pack/v1\",\"id\":7}")); },
+       "",
+       0,
        {kBankMalformed, "bank.json declares no id"}},
-      {"empty assetTable", [&](const PackFixture& p) { p.manifest(manifestWith("[]")); }, "", 0,
+      {"empty assetTable",
+       [&](const PackFixture& p) { p.manifest(manifestWith("[]")); },
+       "",
+       0,
        {kBankMalformed, "bank.json declares no assetTable"}},
-      {"assetTable an object", [&](const PackFixture& p) { p.manifest(manifestWith("{\"a\":1}")); }, "", 0,
+      {"assetTable an object",
+       [&](const PackFixture& p) { p.manifest(manifestWith("{\"a\":1}")); },
+       "",
+       0,
        {kBankMalformed, "bank.json declares no assetTable"}},
-      {"entry without path", [&](const PackFixture& p) { p.manifest(manifestWith(assets("{\"id\":\"a\"}"))); }, "", 0,
+      {"entry without path",
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets("{\"id\":\"a\"}"))); },
+       "",
+       0,
        {kBankMalformed, "assetTable entry missing id or path"}},
-      {"dot-dot path", [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/../a.wav")))); },
-       "", 0, {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
+      {"dot-dot path",
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/../a.wav")))); },
+       "",
+       0,
+       {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
       {"absolute path",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", p.root() + "/samples/a.wav")))); }, "",
-       0, {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
-      {"backslash path", [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples\\\\a.wav")))); },
-       "", 0, {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", p.root() + "/samples/a.wav")))); },
+       "",
+       0,
+       {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
+      {"backslash path",
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples\\\\a.wav")))); },
+       "",
+       0,
+       {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
       {"link leaving the pack",
        [&](const PackFixture& p) {
          p.folder().write("outside.wav", base.a);
          fs::create_symlink(p.folder().path() + "/outside.wav", p.root() + "/samples/link.wav");
          p.manifest(manifestWith(assets(assetEntry("a", "samples/link.wav"))));
        },
-       "", 0, {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
+       "",
+       0,
+       {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
       {"folder link leaving the pack",
        [&](const PackFixture& p) {
          p.folder().write("elsewhere/a.wav", base.a);
          fs::create_symlink(p.folder().path() + "/elsewhere", p.root() + "/linked");
          p.manifest(manifestWith(assets(assetEntry("a", "linked/a.wav"))));
        },
-       "", 0, {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
+       "",
+       0,
+       {kBankMalformed, "asset \"a\" path escapes the bank directory"}},
       {"link inside the pack",
        [&](const PackFixture& p) {
          fs::create_symlink("a.wav", p.root() + "/samples/alias.wav");
          p.manifest(manifestWith(assets(assetEntry("a", "./samples/alias.wav"))));
        },
-       "", 0, {kBankOk, ""}},
+       "",
+       0,
+       {kBankOk, ""}},
       {"flac codec",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"codec\":\"flac\"")))); },
-       "", 0,
+       [&](const PackFixture& p) {
+         p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"codec\":\"flac\""))));
+       },
+       "",
+       0,
        {kBankUnsupportedCodec, "asset \"a\" codec \"flac\" is not decoded by the native runtime loader (wav only)"}},
-      {"missing file", [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/no.wav")))); },
-       "", 0, {kBankMissing, "asset \"a\" file missing: samples/no.wav"}},
-      {"a folder for a file", [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples")))); },
-       "", 0, {kBankMissing, "asset \"a\" file missing: samples"}},
+      {"missing file",
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/no.wav")))); },
+       "",
+       0,
+       {kBankMissing, "asset \"a\" file missing: samples/no.wav"}},
+      {"a folder for a file",
+       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples")))); },
+       "",
+       0,
+       {kBankMissing, "asset \"a\" file missing: samples"}},
       {"size mismatch",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1000")))); },
-       "", 0, {kBankHashMismatch, "asset \"a\" is 1244 bytes, manifest declares 1000"}},
+       [&](const PackFixture& p) {
+         p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1000"))));
+       },
+       "",
+       0,
+       {kBankHashMismatch, "asset \"a\" is 1244 bytes, manifest declares 1000"}},
       {"size truncated to an integer",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1244.9")))); },
-       "", 0, {kBankOk, ""}},
+       [&](const PackFixture& p) {
+         p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1244.9"))));
+       },
+       "",
+       0,
+       {kBankOk, ""}},
       {"size beyond 64 bits",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1e20")))); },
-       "", 0, {kBankHashMismatch, "asset \"a\" is 1244 bytes, manifest declares 100000000000000000000"}},
+       [&](const PackFixture& p) {
+         p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":1e20"))));
+       },
+       "",
+       0,
+       {kBankHashMismatch, "asset \"a\" is 1244 bytes, manifest declares 100000000000000000000"}},
       {"negative size not verified",
-       [&](const PackFixture& p) { p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":-1")))); },
-       "", 0, {kBankOk, ""}},
+       [&](const PackFixture& p) {
+         p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"bytes\":-1"))));
+       },
+       "",
+       0,
+       {kBankOk, ""}},
       {"upper-case digest",
        [&](const PackFixture& p) {
          p.manifest(manifestWith(assets(assetEntry("a", "samples/a.wav", "\"sha256\":\"" + upperDigest + "\""))));
        },
-       "", 0, {kBankHashMismatch, "asset \"a\" sha256 " + computedPrefix + "\xE2\x80\xA6 does not match the manifest"}},
+       "",
+       0,
+       {kBankHashMismatch, "asset \"a\" sha256 " + computedPrefix + "\xE2\x80\xA6 does not match the manifest"}},
       {"unused asset missing",
-       [&](const PackFixture& p) { fs::remove(p.root() + "/samples/spare.wav"); }, "a", 0,
+       [&](const PackFixture& p) { fs::remove(p.root() + "/samples/spare.wav"); },
+       "a",
+       0,
        {kBankMissing, "asset \"spare\" file missing: samples/spare.wav"}},
       {"unused asset with a wrong digest",
        [&](const PackFixture& p) {
-         const std::string spare = assetEntry("spare", "samples/spare.wav", "\"sha256\":\"" + std::string(64, '0') + "\"");
-         p.manifest(manifestText("[" + assetEntry("a", "samples/a.wav") + "," + assetEntry("b", "samples/b.wav") + "," +
-                                 spare + "]", base.instruments, base.kits));
+         const std::string spare =
+             assetEntry("spare", "samples/spare.wav", "\"sha256\":\"" + std::string(64, '0') + "\"");
+         p.manifest(manifestText(
+             "[" + assetEntry("a", "samples/a.wav") + "," + assetEntry("b", "samples/b.wav") + "," + spare + "]",
+             base.instruments, base.kits));
        },
-       "a", 0,
+       "a",
+       0,
        {kBankHashMismatch, "asset \"spare\" sha256 " + testing::digestOf(base.spare).substr(0, 16) +
                                "\xE2\x80\xA6 does not match the manifest"}},
       {"unused asset that is no WAV is not decoded",
-       [&](const PackFixture& p) { p.write("samples/spare.wav", std::string("not audio")); }, "a", 0, {kBankOk, ""}},
-      {"unknown instrument", [](const PackFixture&) {}, "zz", 0,
+       [&](const PackFixture& p) { p.write("samples/spare.wav", std::string("not audio")); },
+       "a",
+       0,
+       {kBankOk, ""}},
+      {"unknown instrument",
+       [](const PackFixture&) {},
+       "zz",
+       0,
        {kBankInstrumentUnknown, "bank demo has no instrument or kit \"zz\" (known: a, b, k)"}},
       {"unknown instrument in a bank listing none",
        [&](const PackFixture& p) { p.manifest(manifestText(base.assets, "[{\"document\":\"inst/a.json\"}]", "[]")); },
-       "zz", 0, {kBankInstrumentUnknown, "bank demo has no instrument or kit \"zz\" (the bank lists none)"}},
+       "zz",
+       0,
+       {kBankInstrumentUnknown, "bank demo has no instrument or kit \"zz\" (the bank lists none)"}},
       {"no entry has a document",
-       [&](const PackFixture& p) { p.manifest(manifestText(base.assets, "[{\"id\":\"a\"},3]", "[]")); }, "", 0,
+       [&](const PackFixture& p) { p.manifest(manifestText(base.assets, "[{\"id\":\"a\"},3]", "[]")); },
+       "",
+       0,
        {kBankMalformed, "bank.json names no readable instrument/kit document"}},
       {"requested entry has no document",
-       [&](const PackFixture& p) { p.manifest(manifestText(base.assets, "[{\"id\":\"a\"}]", "[]")); }, "a", 0,
+       [&](const PackFixture& p) { p.manifest(manifestText(base.assets, "[{\"id\":\"a\"}]", "[]")); },
+       "a",
+       0,
        {kBankInstrumentUnknown, "bank demo has no instrument or kit \"a\" (known: a)"}},
       {"instrument document escapes",
        [&](const PackFixture& p) {
          p.manifest(manifestText(base.assets, "[{\"id\":\"a\",\"document\":\"../a.json\"}]", "[]"));
        },
-       "", 0, {kBankMalformed, "bank.json names no readable instrument/kit document"}},
+       "",
+       0,
+       {kBankMalformed, "bank.json names no readable instrument/kit document"}},
       {"instrument document linked outside",
        [&](const PackFixture& p) {
          p.folder().write("outside.json", instrumentText(base.zonesA));
          fs::remove(p.root() + "/inst/a.json");
          fs::create_symlink(p.folder().path() + "/outside.json", p.root() + "/inst/a.json");
        },
-       "", 0, {kBankMalformed, "bank.json names no readable instrument/kit document"}},
-      {"instrument document missing", [](const PackFixture& p) { fs::remove(p.root() + "/inst/a.json"); }, "", 0,
+       "",
+       0,
+       {kBankMalformed, "bank.json names no readable instrument/kit document"}},
+      {"instrument document missing",
+       [](const PackFixture& p) { fs::remove(p.root() + "/inst/a.json"); },
+       "",
+       0,
        {kBankMissing, "instrument document missing: inst/a.json"}},
-      {"instrument document an array", [](const PackFixture& p) { p.write("inst/a.json", std::string("[]")); }, "", 0,
+      {"instrument document an array",
+       [](const PackFixture& p) { p.write("inst/a.json", std::string("[]")); },
+       "",
+       0,
        {kBankMalformed, "instrument document is not a JSON object"}},
       {"instrument document format",
-       [](const PackFixture& p) { p.write("inst/a.json", std::string("{\"format\":\"lirex-sound-pack/v1\"}")); }, "", 0,
+       [](const PackFixture& p) { p.write("inst/a.json", std::string("{\"format\":\"lirex-sound-pack/v1\"}")); },
+       "",
+       0,
        {kBankMalformed, "instrument document format is \"lirex-sound-pack/v1\", expected lirex-sampler-instrument/v1"}},
-      {"no zones", [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[]")); }, "", 0,
+      {"no zones",
+       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[]")); },
+       "",
+       0,
        {kBankMalformed, "instrument document declares no zones"}},
-      {"zones an object", [](const PackFixture& p) { p.write("inst/a.json", instrumentText("{}")); }, "", 0,
+      {"zones an object",
+       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("{}")); },
+       "",
+       0,
        {kBankMalformed, "instrument document declares no zones"}},
       {"zone on an undeclared asset",
-       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[{\"id\":\"z\",\"assetId\":\"q\"}]")); }, "", 0,
+       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[{\"id\":\"z\",\"assetId\":\"q\"}]")); },
+       "",
+       0,
        {kBankMalformed, "zone \"z\" names asset \"q\" which the assetTable does not declare"}},
       {"zone without asset",
-       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[{\"assetId\":1}]")); }, "", 0,
+       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[{\"assetId\":1}]")); },
+       "",
+       0,
        {kBankMalformed, "zone \"\" names asset \"\" which the assetTable does not declare"}},
       {"zone on an asset that is no WAV",
        [](const PackFixture& p) {
          p.write("samples/spare.wav", std::string("not audio"));
          p.write("inst/a.json", instrumentText("[{\"assetId\":\"a\"},{\"assetId\":\"spare\"}]"));
        },
-       "", 0, {kBankUnsupportedCodec, "asset \"spare\": not a RIFF/WAVE file"}},
+       "",
+       0,
+       {kBankUnsupportedCodec, "asset \"spare\": not a RIFF/WAVE file"}},
       {"zone on an 8-bit asset",
        [](const PackFixture& p) {
-         p.write("samples/spare.wav", testing::riffWave({testing::fmtChunk(1, 1, 48000, 8), testing::dataChunk(Bytes(60, 1))}));
+         p.write("samples/spare.wav",
+                 testing::riffWave({testing::fmtChunk(1, 1, 48000, 8), testing::dataChunk(Bytes(60, 1))}));
          p.write("inst/a.json", instrumentText("[{\"assetId\":\"spare\"}]"));
        },
-       "", 0, {kBankUnsupportedCodec, "asset \"spare\": unsupported WAV format tag 1 / 8-bit"}},
-      {"pool beyond the arena", [](const PackFixture&) {}, "", 1000,
+       "",
+       0,
+       {kBankUnsupportedCodec, "asset \"spare\": unsupported WAV format tag 1 / 8-bit"}},
+      {"pool beyond the arena",
+       [](const PackFixture&) {},
+       "",
+       1000,
        {kBankTooLarge, "bank needs 1001 arena frames, the kernel published 1000"}},
       {"pool filling the arena", [](const PackFixture&) {}, "", 1001, {kBankOk, ""}},
       {"zones that are no objects",
-       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[1,\"z\",null]")); }, "", 0,
+       [](const PackFixture& p) { p.write("inst/a.json", instrumentText("[1,\"z\",null]")); },
+       "",
+       0,
        {kBankMalformed, "bank staged no zones or no samples"}},
       {"bank.json linked outside",
        [](const PackFixture& p) {
@@ -240,7 +355,9 @@ TEST(RuntimeBankLoader, OutcomesAndTexts) {
          fs::remove(p.root() + "/bank.json");
          fs::create_symlink(p.folder().path() + "/outside.json", p.root() + "/bank.json");
        },
-       "", 0, {kBankMissing, "cannot read PACK/bank.json"}},
+       "",
+       0,
+       {kBankMissing, "cannot read PACK/bank.json"}},
   };
   for (const auto& c : cases) {
     const PackFixture pack;
@@ -358,7 +475,8 @@ TEST(RuntimeBankLoader, KeepsPresetsThatYieldValues) {
       "{\"id\":\"\",\"document\":\"presets/warm.json\"},{\"id\":\"none\"},"
       "{\"id\":\"gone\",\"document\":\"presets/gone.json\"},{\"id\":\"up\",\"document\":\"../pack/presets/warm.json\"},"
       "{\"id\":\"link\",\"document\":\"presets/link.json\"},{\"id\":\"empty\",\"document\":\"presets/empty.json\"},"
-      "{\"id\":\"flat\",\"document\":\"presets/flat.json\"},{\"id\":\"broken\",\"document\":\"presets/broken.json\"},7]";
+      "{\"id\":\"flat\",\"document\":\"presets/flat.json\"},{\"id\":\"broken\",\"document\":\"presets/"
+      "broken.json\"},7]";
   pack.manifest(manifestText(base.assets, base.instruments, base.kits, presets));
   const RuntimeBankLoad load = loadRuntimeBank(pack.root(), 0, "");
   ASSERT_EQ(load.outcome, kBankOk) << load.error;
@@ -379,9 +497,9 @@ std::string describe(const StagedZone& z) {
   std::ostringstream out;
   out << "id=" << z.id << " asset=" << z.assetStart << "+" << z.assetFrames << " declaredLoop=" << z.declaredLoopStart
       << ".." << z.declaredLoopEnd << "/" << z.declaredCrossfade << " span=" << z.start << "+" << z.frames
-      << " rate=" << z.sampleRate << " keys=" << z.lowKey << "-" << z.highKey << "@" << z.rootKey << " track="
-      << z.keyTracking << " vel=" << z.lowVelocity << "-" << z.highVelocity << " gain=" << z.gain << " pan=" << z.pan
-      << " fine=" << z.fineTuneCents << " rr=" << z.roundRobinGroup << " choke=" << z.chokeGroup
+      << " rate=" << z.sampleRate << " keys=" << z.lowKey << "-" << z.highKey << "@" << z.rootKey
+      << " track=" << z.keyTracking << " vel=" << z.lowVelocity << "-" << z.highVelocity << " gain=" << z.gain
+      << " pan=" << z.pan << " fine=" << z.fineTuneCents << " rr=" << z.roundRobinGroup << " choke=" << z.chokeGroup
       << " trigger=" << z.trigger << " loop=" << z.loopEnabled << ":" << z.loopStart << ".." << z.loopEnd << "/"
       << z.loopCrossfadeFrames << " env=" << z.attackSeconds << "," << z.releaseSeconds << " reverse=" << z.reverse
       << " filter=" << z.filterCutoffHz << "," << z.filterResonance;
@@ -432,11 +550,14 @@ TEST(RuntimeBankLoader, StagesZoneFields) {
       {"\"loopMode\":\"forward\",\"loopStartFrame\":20,\"loopEndFrame\":null", [](StagedZone&) {}},
       {"\"loopMode\":\"forward\",\"loopStartFrame\":20", [](StagedZone&) {}},
       {"\"loopMode\":\"pingpong\",\"loopStartFrame\":20,\"loopEndFrame\":60", [](StagedZone&) {}},
-      {"\"lowKey\":-3,\"highKey\":200,\"rootKey\":59.5", [](StagedZone& z) { z.lowKey = 0, z.highKey = 127, z.rootKey = 60; }},
+      {"\"lowKey\":-3,\"highKey\":200,\"rootKey\":59.5",
+       [](StagedZone& z) { z.lowKey = 0, z.highKey = 127, z.rootKey = 60; }},
       {"\"lowKey\":0.49,\"highKey\":127,\"rootKey\":\"61\"", [](StagedZone& z) { z.lowKey = 0, z.highKey = 127; }},
-      {"\"lowVelocity\":126.6,\"highVelocity\":127.2", [](StagedZone& z) { z.lowVelocity = 127, z.highVelocity = 127; }},
+      {"\"lowVelocity\":126.6,\"highVelocity\":127.2",
+       [](StagedZone& z) { z.lowVelocity = 127, z.highVelocity = 127; }},
       {"\"roundRobinGroup\":3.9,\"chokeGroup\":-1", [](StagedZone& z) { z.roundRobinGroup = 3; }},
-      {"\"roundRobinGroup\":1e20,\"chokeGroup\":7", [](StagedZone& z) { z.roundRobinGroup = 0xFFFFFFFFu, z.chokeGroup = 7; }},
+      {"\"roundRobinGroup\":1e20,\"chokeGroup\":7",
+       [](StagedZone& z) { z.roundRobinGroup = 0xFFFFFFFFu, z.chokeGroup = 7; }},
       {"\"trigger\":\"release\"", [](StagedZone& z) { z.trigger = 1; }},
       {"\"trigger\":\"legato\"", [](StagedZone& z) { z.trigger = 2; }},
       {"\"trigger\":\"Release\"", [](StagedZone&) {}},
@@ -451,8 +572,8 @@ TEST(RuntimeBankLoader, StagesZoneFields) {
   };
   const PackFixture pack;
   pack.write("samples/a.wav", mono16Wav(100, 32000));
-  pack.manifest(manifestText("[" + assetEntry("a", "samples/a.wav") + "]",
-                             "[{\"id\":\"i\",\"document\":\"i.json\"}]", "[]"));
+  pack.manifest(
+      manifestText("[" + assetEntry("a", "samples/a.wav") + "]", "[{\"id\":\"i\",\"document\":\"i.json\"}]", "[]"));
   for (const auto& c : cases) {
     const std::string members = std::string(c.members);
     pack.write("i.json", instrumentText("[{\"assetId\":\"a\"" + (members.empty() ? "" : "," + members) + "}]"));

@@ -53,8 +53,8 @@ inline Chunk fmtChunk(uint16_t tag, uint16_t channels, uint32_t rate, uint16_t b
   put16(data, static_cast<uint16_t>(channels * (bits / 8u)));
   put16(data, bits);
   if (subFormat) {
-    put16(data, 22);    // extension size
-    put16(data, bits);  // valid bits
+    put16(data, 22);                     // extension size
+    put16(data, bits);                   // valid bits
     put32(data, channels == 2 ? 3 : 4);  // channel mask
     put16(data, subFormat);
     const uint8_t guidRest[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80, 0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};

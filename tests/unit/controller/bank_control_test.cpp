@@ -13,6 +13,7 @@ class RecordingBankHost : public BankControlHost {
  public:
   void sendBankJson(const std::string& text) override { sent.push_back(text); }
   void editParam(uint32_t index, double plain) override { edits.emplace_back(index, plain); }
+  double readParam(uint32_t) override { return 0; }
   void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                           const std::string& instrument) override {
     requests.push_back(source + "|" + path + "|" + sha256 + "|" + instrument);
@@ -20,6 +21,11 @@ class RecordingBankHost : public BankControlHost {
   bool applyPadOverrides(const SamplerPadOverrides& overrides) override {
     appliedPads.push_back(overrides);
     return acceptPads;
+  }
+  bool pickFolder(std::string& path, std::string& error) override {
+    path = pickedPath;
+    error = pickError;
+    return !pickedPath.empty();
   }
   void notePresetSelected(const std::string& id, const std::string& name) override {
     selected.push_back(id + "|" + name);
@@ -29,6 +35,7 @@ class RecordingBankHost : public BankControlHost {
   std::vector<std::pair<uint32_t, double>> edits;
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
+  std::string pickedPath, pickError;
 
   size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
@@ -170,18 +177,33 @@ TEST_F(BankControlTest, PadOverridesAreKeptOnlyWhenSent) {
   EXPECT_EQ(host.sent.size(), sentBefore);
 }
 
-TEST(SplitFields, Table) {
+TEST_F(BankControlTest, RestoredReferenceStandsForTheLastRequest) {
+  bank.adoptRestoredRef("user-folder", "/packs/r", "d", "kit", "soft");
+  bank.adoptRuntimeBankReply("ok\n\nkit\tKit\tkits\n\x01" "soft\tSoft\tpads\tosc1.level=0.5");
+  EXPECT_NE(last().find(R"("runtime":{"source":"user-folder","locator":"/packs/r","instrument":{"id":"kit",)"),
+            std::string::npos)
+      << last();
+  // A preset of another instrument reloads the restored bank.
+  EXPECT_TRUE(handle(R"({"type":"lirex.loadBankPreset","id":"soft"})"));
+  EXPECT_EQ(host.requests, std::vector<std::string>{"user-folder|/packs/r|d|pads"});
+}
+
+TEST_F(BankControlTest, FolderPickAnswers) {
   const struct {
-    const char* line;
-    size_t n;
-    std::vector<std::string> fields;
+    const char* path;
+    const char* error;
+    std::string answer;
   } cases[] = {
-      {"a\tb\tc", 3, {"a", "b", "c"}},
-      {"a\tb", 3, {"a", "b", ""}},
-      {"a\tb\tc\td", 3, {"a", "b", "c\td"}},
-      {"", 2, {"", ""}},
+      {"/packs/\"a\"", "", R"({"type":"lirex.folderPicked","ok":true,"path":"/packs/\"a\""})"},
+      {"", "no picker", R"({"type":"lirex.folderPicked","ok":false,"error":"no picker"})"},
+      {"", "", R"({"type":"lirex.folderPicked","ok":false,"cancelled":true})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(splitFields(c.line, c.n), c.fields) << c.line;
+  for (const auto& c : cases) {
+    host.pickedPath = c.path;
+    host.pickError = c.error;
+    bank.handlePickFolder();
+    EXPECT_EQ(last(), c.answer);
+  }
 }
 
 }  // namespace
