@@ -20,6 +20,24 @@ bool mayBelongToNumber(char byte) {
          byte == '+' || byte == '-' || byte == '.' || byte == '(' || byte == ')' || byte == '_';
 }
 
+int hexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The byte of a \u escape's four digits when they name a control byte
+// (0000 to 001f), else '?'.
+char controlByteEscaped(const char* digits) {
+  constexpr int kControlBytes = 0x20;
+  const int high = hexDigitValue(digits[2]);
+  const int low = hexDigitValue(digits[3]);
+  if (digits[0] != '0' || digits[1] != '0' || high < 0 || low < 0) return '?';
+  const int value = high * 16 + low;
+  return value < kControlBytes ? static_cast<char>(value) : '?';
+}
+
 }  // namespace
 
 void skipWhitespace(Reader& reader) {
@@ -50,7 +68,10 @@ bool parseString(Reader& reader, std::string* out) {
   if (reader.cursor == reader.end || *reader.cursor != '"') return false;
   ++reader.cursor;
   // Each \u escape stands for one '?' whatever it names: the shell's
-  // documents carry identifiers and labels, not arbitrary Unicode.
+  // documents carry identifiers and labels, not arbitrary Unicode. The
+  // escapes of control bytes the writer makes (\u0000 to \u001f) are the
+  // exception: they give the byte back, so a text read and written again
+  // stays the same.
   constexpr ptrdiff_t kUnicodeEscapeDigits = 4;
   while (reader.cursor < reader.end) {
     char byte = *reader.cursor++;
@@ -64,10 +85,12 @@ bool parseString(Reader& reader, std::string* out) {
         case 'n': byte = '\n'; break;
         case 'r': byte = '\r'; break;
         case 't': byte = '\t'; break;
-        case 'u':
-          reader.cursor += std::min(kUnicodeEscapeDigits, reader.end - reader.cursor);
-          byte = '?';
+        case 'u': {
+          const ptrdiff_t digits = std::min(kUnicodeEscapeDigits, reader.end - reader.cursor);
+          byte = digits == kUnicodeEscapeDigits ? controlByteEscaped(reader.cursor) : '?';
+          reader.cursor += digits;
           break;
+        }
         default: byte = escaped; break;
       }
     }

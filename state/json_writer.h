@@ -12,7 +12,10 @@ namespace lirex {
 // infinities.
 void jsonAppendNumber(std::string& out, double value);
 
-// The NUL-terminated text as a quoted string (a null text writes "").
+// The NUL-terminated text as a quoted string (a null text writes ""). A
+// quote and a backslash get a backslash; control bytes are escaped (\n, \t
+// and the other short forms, else \u00XX), which the reader turns back
+// into the same bytes; every other byte is written unchanged.
 void jsonAppendQuoted(std::string& out, const char* text);
 
 // Every byte of the text as a quoted string, NUL bytes included, so keys read

@@ -135,7 +135,7 @@ TEST_F(BankControlTest, ReplyWithInstrumentPositioningsAndPresets) {
             R"({"type":"lirex.bankState","reason":"loadBank","stateVersion":1,"pads":{},"banks":[],)"
             R"("runtime":{"source":"user-folder","locator":"/p","instrument":{"id":"kit","name":"Kit One",)"
             R"("list":"kit,kit2"},"positionings":[{"id":"room","name":"Room","list":""},)"
-            "{\"id\":\"close\",\"name\":\"Close\",\"list\":\"all\textra\"}]},"
+            "{\"id\":\"close\",\"name\":\"Close\",\"list\":\"all\\textra\"}]},"
             R"("presets":{"bankScoped":true,"items":[{"id":"bright","name":"Bright","instrument":"",)"
             R"("params":{"osc1.level":0.25,"master.level":0.10000000000000001}}]}})");
 

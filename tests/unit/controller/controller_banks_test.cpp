@@ -105,9 +105,9 @@ TEST_F(ControllerBanksTest, PageRequests) {
       // feed cannot be sent.
       {"instrument with a line feed",
        R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/a","instrument":"kit\nx"})",
-       {bankState("loadBank", "", errorMember("bank-missing", "kit\nx"))}, {}},
+       {bankState("loadBank", "", errorMember("bank-missing", "kit\\nx"))}, {}},
       {"folder with a line feed", R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/a\nb"})",
-       {bankState("loadBank", "", errorMember("bank-missing", "/packs/a\nb"))}, {}},
+       {bankState("loadBank", "", errorMember("bank-missing", "/packs/a\\nb"))}, {}},
       {"any other source is a folder", R"({"type":"lirex.loadBank","source":"factory-disk","bankPath":"/packs/b"})", {},
        {"factory-disk\n/packs/b\n\n"}},
       {"hosted bank already in the cache", hostedLoad, {}, {"hosted\n" + cached + "\n" + kDigest + "\nkit"}},

@@ -26,6 +26,8 @@ TEST(JsonReader, ParseStringTable) {
       {"unicode escape is one question mark", "\"caf\\u00e9!\"", true, "caf?!"},
       {"surrogate pair is two", "\"\\ud83d\\ude00\"", true, "??"},
       {"control escapes", "\"\\b\\f\\n\\r\\t\"", true, "\b\f\n\r\t"},
+      {"escaped control bytes give the byte", "\"\\u0001\\u001F\\u0000\"", true, std::string_view("\x01\x1f\0", 3)},
+      {"other low escapes stay one question mark", "\"\\u0020\\u0100\\u00zz\"", true, "???"},
       {"other escapes give the byte", "\"\\q\\\"\\\\\\/\"", true, "q\"\\/"},
       {"raw line feed taken unchanged", "\"a\nb\"", true, "a\nb"},
       {"high bytes pass through", "\"\xc3\xa9\"", true, "\xc3\xa9"},

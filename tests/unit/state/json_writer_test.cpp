@@ -60,10 +60,23 @@ TEST(JsonWriter, RandomNumbersReadBackExactly) {
   }
 }
 
-TEST(JsonWriter, QuotedEscapesOnlyQuoteAndBackslash) {
+TEST(JsonWriter, QuotedEscapesQuoteBackslashAndControlBytes) {
   std::string out;
-  jsonAppendQuoted(out, "a\"b\\c\nd\t\xc3\xa9");
-  EXPECT_EQ(out, "\"a\\\"b\\\\c\nd\t\xc3\xa9\"");
+  jsonAppendQuoted(out, "a\"b\\c\nd\t\xc3\xa9\x7f");
+  EXPECT_EQ(out, "\"a\\\"b\\\\c\\nd\\t\xc3\xa9\x7f\"");
+
+  // Every control byte comes back from the reader as itself.
+  std::string controls;
+  for (int byte = 0; byte < 0x20; ++byte) controls += static_cast<char>(byte);
+  out.clear();
+  jsonAppendQuoted(out, std::string_view(controls));
+  EXPECT_EQ(out.substr(0, 15), "\"\\u0000\\u0001\\u");
+  EXPECT_NE(out.find("\\b\\t\\n\\u000b\\f\\r"), std::string::npos) << out;
+  for (const char byte : out) EXPECT_GE(static_cast<unsigned char>(byte), 0x20) << out;
+  Reader reader{out.data(), out.data() + out.size()};
+  std::string back;
+  ASSERT_TRUE(parseString(reader, &back));
+  EXPECT_EQ(back, controls);
 
   out.clear();
   jsonAppendQuoted(out, static_cast<const char*>(nullptr));
@@ -72,7 +85,7 @@ TEST(JsonWriter, QuotedEscapesOnlyQuoteAndBackslash) {
   // Keys may hold NUL bytes; the byte-string form writes them all.
   out.clear();
   jsonAppendQuoted(out, std::string_view("a\0b", 3));
-  EXPECT_EQ(out, std::string("\"a\0b\"", 5));
+  EXPECT_EQ(out, "\"a\\u0000b\"");
 }
 
 TEST(Base64, EncodesRfcVectors) {
