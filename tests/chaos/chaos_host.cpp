@@ -144,7 +144,8 @@ tresult ChaosHost::processChecked(int32_t frames, IParameterChanges* changes, IE
   EXPECT_EQ(rt::allocationsInAudioScope(), audioAllocations) << "process allocated on the audio thread";
   audioAllocations = rt::allocationsInAudioScope();
   EXPECT_TRUE(result == kResultOk || result == kResultFalse) << "process returned " << result;
-  if (frames > 0) checkBlock(buffers, frames, !triangleBefore && !triangleSelected());
+  if (frames > 0) checkBlock(buffers, frames, !triangleBefore && !triangleAutomated && !triangleSelected());
+  triangleAutomated = false;
   return result;
 }
 

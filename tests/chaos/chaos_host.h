@@ -119,6 +119,8 @@ class ChaosHost {
   bool inSync = true;
   std::vector<PendingEdit> pendingEdits;
   bool carriedAutomation = false;
+  // The next block's automation selects a triangle part-way through it.
+  bool triangleAutomated = false;
   bool expectFailedReport = false;
   uint64_t processCalls_ = 0;
   uint64_t steps_ = 0;

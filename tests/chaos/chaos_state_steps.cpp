@@ -84,7 +84,6 @@ void ChaosHost::stateWhileProcessing() {
     lengths[i] = random.length(longest);
     addRandomNotes(events[i], lengths[i]);
   }
-  std::atomic<bool> done{false};
   std::atomic<int> refusedBlocks{0};
   std::thread audio([&] {
     for (size_t i = 0; i < lengths.size(); ++i) {
@@ -100,10 +99,11 @@ void ChaosHost::stateWhileProcessing() {
       // The main thread's restores may select a triangle at any moment.
       checkBlock(buffers, lengths[i], false);
     }
-    done.store(true);
   });
-  int rounds = 0;
-  while (!done.load() || rounds < 3) {
+  // A fixed number of main-thread steps, drawn before the threads meet, so
+  // that a seed replays the same calls however the two threads interleave.
+  const int64_t rounds = random.between(3, 8);
+  for (int64_t round = 0; round < rounds; ++round) {
     switch (random.below(4)) {
       case 0:
         hostileState();
@@ -114,7 +114,6 @@ void ChaosHost::stateWhileProcessing() {
       default:
         stateRoundTrip();
     }
-    ++rounds;
   }
   audio.join();
   processCalls_ += lengths.size();

@@ -31,6 +31,9 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Parameter IDs past the catalogue's 21, which the processor ignores.
 constexpr int64_t kHighestAutomatedId = LIREX_PARAM_COUNT + 2;
+constexpr ParamID kOsc1Wave = 0;
+constexpr ParamID kOsc2Wave = 5;
+constexpr double kTriangleWave = 1;
 
 // Whether the engine takes this configuration: a finite rate within its
 // range, a block size of 1 to 16384 frames, and a sample-rate adapter
@@ -168,6 +171,9 @@ void ChaosHost::processRandomBlock(int32_t frames, bool withAutomation) {
     for (const int32_t offset : offsets) {
       const double value = randomNormalized(random);
       changes.add(id, offset, value);
+      if ((id == kOsc1Wave || id == kOsc2Wave) && std::isfinite(value) &&
+          lirex::lirex_param_denormalize(lirex::LIREX_PARAMS[id], value) == kTriangleWave)
+        triangleAutomated = true;
       if (tracing) std::fprintf(stderr, "  point id=%u offset=%d of %d value=%.17g\n", id, offset, frames, value);
       if (std::isfinite(value)) mirrored = value;
     }
