@@ -51,6 +51,13 @@ Function exported(const harness::HostedPlugin& plugin, const char* name) {
   return reinterpret_cast<Function>(plugin.loadedModule().symbol(name));
 }
 
+float peakOf(hosting::ProcessBuffers& block, int32_t frames) {
+  float peak = 0;
+  for (int32_t channel = 0; channel < kStereo; ++channel)
+    for (int32_t frame = 0; frame < frames; ++frame) peak = std::max(peak, std::fabs(block.output(channel)[frame]));
+  return peak;
+}
+
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
 
 }  // namespace
@@ -133,7 +140,6 @@ tresult ChaosHost::processChecked(int32_t frames, IParameterChanges* changes, IE
   const int32_t written = std::min(std::max(frames, 0), kBufferFrames);
   for (int32_t channel = 0; channel < kStereo; ++channel)
     std::fill_n(buffers.output(channel), written, std::numeric_limits<float>::quiet_NaN());
-  const bool triangleBefore = triangleSelected();
   tresult result;
   {
     rt::AudioThreadScope scope;
@@ -144,7 +150,12 @@ tresult ChaosHost::processChecked(int32_t frames, IParameterChanges* changes, IE
   EXPECT_EQ(rt::allocationsInAudioScope(), audioAllocations) << "process allocated on the audio thread";
   audioAllocations = rt::allocationsInAudioScope();
   EXPECT_TRUE(result == kResultOk || result == kResultFalse) << "process returned " << result;
-  if (frames > 0) checkBlock(buffers, frames, !triangleBefore && !triangleAutomated && !triangleSelected());
+  // The state is read only for a loud block: reading it for every block
+  // would cost more than the block.
+  if (frames > 0) {
+    const bool loud = peakOf(buffers, frames) > kLoudestSample;
+    checkBlock(buffers, frames, !(loud && (triangleAutomated || triangleSelected())));
+  }
   triangleAutomated = false;
   return result;
 }

@@ -119,8 +119,10 @@ class ChaosHost {
   bool inSync = true;
   std::vector<PendingEdit> pendingEdits;
   bool carriedAutomation = false;
-  // The next block's automation selects a triangle part-way through it.
+  // The next block's automation may select a triangle part-way through it;
+  // a parameter-only call's wave changes reach the block after it.
   bool triangleAutomated = false;
+  bool waveAutomated = false;
   bool expectFailedReport = false;
   uint64_t processCalls_ = 0;
   uint64_t steps_ = 0;

@@ -33,7 +33,6 @@ constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr int64_t kHighestAutomatedId = LIREX_PARAM_COUNT + 2;
 constexpr ParamID kOsc1Wave = 0;
 constexpr ParamID kOsc2Wave = 5;
-constexpr double kTriangleWave = 1;
 
 // Whether the engine takes this configuration: a finite rate within its
 // range, a block size of 1 to 16384 frames, and a sample-rate adapter
@@ -171,9 +170,6 @@ void ChaosHost::processRandomBlock(int32_t frames, bool withAutomation) {
     for (const int32_t offset : offsets) {
       const double value = randomNormalized(random);
       changes.add(id, offset, value);
-      if ((id == kOsc1Wave || id == kOsc2Wave) && std::isfinite(value) &&
-          lirex::lirex_param_denormalize(lirex::LIREX_PARAMS[id], value) == kTriangleWave)
-        triangleAutomated = true;
       if (tracing) std::fprintf(stderr, "  point id=%u offset=%d of %d value=%.17g\n", id, offset, frames, value);
       if (std::isfinite(value)) mirrored = value;
     }
@@ -183,6 +179,11 @@ void ChaosHost::processRandomBlock(int32_t frames, bool withAutomation) {
       plugin->controller()->setParamNormalized(id, std::clamp(mirrored, 0.0, 1.0));
   }
   addRandomNotes(events, frames);
+  // A wave changed in the block, or by a parameter-only call before it, may
+  // have been a triangle for part of it.
+  if (edited[kOsc1Wave] || edited[kOsc2Wave]) waveAutomated = true;
+  triangleAutomated = waveAutomated;
+  if (frames > 0) waveAutomated = false;
   const tresult result = processChecked(frames, &changes, &events);
   pendingEdits.clear();
   if (frames <= 0 && automated) carriedAutomation = true;

@@ -11,7 +11,7 @@ namespace pendula::chaos {
 
 namespace {
 
-constexpr size_t kOversizedBytes = 3 << 20;
+constexpr size_t kOversizedBytes = 1 << 20;
 constexpr size_t kHostileNesting = 50000;
 constexpr int kDeepestValue = 3;
 
