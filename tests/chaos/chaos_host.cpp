@@ -26,12 +26,6 @@ namespace pendula::chaos {
 
 namespace {
 
-// Longest block a host may hand the processor, and some room past it for
-// hosts that break their own declared maximum.
-constexpr int32_t kLargestBlock = 16384;
-constexpr int32_t kBufferFrames = 2 * kLargestBlock;
-constexpr int32_t kStereo = 2;
-
 // Eight voices of two oscillators at full level, panned, with headroom: a
 // sample past this is no sound the instrument can make.
 constexpr float kLoudestSample = 24.0f;
@@ -39,8 +33,7 @@ constexpr float kLoudestSample = 24.0f;
 // known fault, mended on its own); while either oscillator is a triangle
 // only finiteness is checked. Remove this allowance with that mend.
 constexpr long kTriangleWave = 1;
-constexpr size_t kOsc1Wave = 0;
-constexpr size_t kOsc2Wave = 5;
+constexpr double kLastWave = 3;
 
 void receive(void* user, const char* bytes, size_t count) {
   static_cast<PageInbox*>(user)->messages.emplace_back(bytes, count);
@@ -165,7 +158,7 @@ bool ChaosHost::triangleSelected() {
   lirex::StateChunk chunk;
   if (!lirex::parseStateJson(state.data(), state.size(), chunk)) return false;
   const auto isTriangle = [](const std::optional<double>& wave) {
-    return wave && std::isfinite(*wave) && std::lround(std::clamp(*wave, 0.0, 3.0)) == kTriangleWave;
+    return wave && std::isfinite(*wave) && std::lround(std::clamp(*wave, 0.0, kLastWave)) == kTriangleWave;
   };
   return isTriangle(chunk.params[kOsc1Wave]) || isTriangle(chunk.params[kOsc2Wave]);
 }

@@ -22,6 +22,15 @@
 
 namespace pendula::chaos {
 
+// Longest block a host may declare, and room past it for hosts that break
+// their own declared maximum.
+inline constexpr int32_t kLargestBlock = 16384;
+inline constexpr int32_t kBufferFrames = 2 * kLargestBlock;
+inline constexpr int32_t kStereo = 2;
+// The parameters that choose the oscillators' waves.
+inline constexpr Steinberg::Vst::ParamID kOsc1Wave = 0;
+inline constexpr Steinberg::Vst::ParamID kOsc2Wave = 5;
+
 // What the page side of the bridge received, through the exported sink.
 struct PageInbox {
   std::vector<std::string> messages;

@@ -88,7 +88,7 @@ void ChaosHost::stateWhileProcessing() {
   std::thread audio([&] {
     for (size_t i = 0; i < lengths.size(); ++i) {
       ProcessData& data = buffers.prepare(lengths[i], nullptr, &events[i]);
-      for (int32_t channel = 0; channel < 2; ++channel)
+      for (int32_t channel = 0; channel < kStereo; ++channel)
         std::fill_n(buffers.output(channel), lengths[i], std::numeric_limits<float>::quiet_NaN());
       tresult result;
       {

@@ -20,19 +20,15 @@ namespace pendula::chaos {
 
 namespace {
 
-constexpr int32_t kLargestBlock = 16384;
-constexpr int32_t kBufferFrames = 2 * kLargestBlock;
 constexpr double kLowestRate = 0.000001;
 constexpr double kHighestRate = 4000000;
-constexpr double kKernelRate = 48000;
+constexpr uint64_t kKernelRate = 48000;
 constexpr uint64_t kMicrohertzPerHertz = 1000000;
 constexpr uint64_t kLargestAdapterFrames = 1048576;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 // Parameter IDs past the catalogue's 21, which the processor ignores.
 constexpr int64_t kHighestAutomatedId = LIREX_PARAM_COUNT + 2;
-constexpr ParamID kOsc1Wave = 0;
-constexpr ParamID kOsc2Wave = 5;
 
 // Whether the engine takes this configuration: a finite rate within its
 // range, a block size of 1 to 16384 frames, and a sample-rate adapter
@@ -41,7 +37,7 @@ bool configurationAccepted(double rate, int32_t maxBlock) {
   if (!std::isfinite(rate) || rate < kLowestRate || rate > kHighestRate) return false;
   if (maxBlock < 1 || maxBlock > kLargestBlock) return false;
   const auto microhertz = static_cast<unsigned __int128>(std::llround(rate * kMicrohertzPerHertz));
-  const unsigned __int128 scaled = static_cast<unsigned __int128>(maxBlock) * 48000u * kMicrohertzPerHertz;
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(maxBlock) * kKernelRate * kMicrohertzPerHertz;
   const unsigned __int128 converted = (scaled + microhertz - 1) / microhertz + 64;
   const unsigned __int128 capacity = std::max<unsigned __int128>(converted, 3u * static_cast<unsigned>(maxBlock) + 8u);
   return capacity <= kLargestAdapterFrames;
@@ -107,10 +103,10 @@ void ChaosHost::processDoublePrecision() {
   constexpr uint32_t kUntouched = 0x7FC0DEADu;
   float marker;
   std::memcpy(&marker, &kUntouched, sizeof marker);
-  for (int32_t channel = 0; channel < 2; ++channel) std::fill_n(buffers.output(channel), kFrames, marker);
+  for (int32_t channel = 0; channel < kStereo; ++channel) std::fill_n(buffers.output(channel), kFrames, marker);
   EXPECT_EQ(plugin->processor()->process(data), kResultFalse) << "a 64-bit process call";
   ++processCalls_;
-  for (int32_t channel = 0; channel < 2; ++channel)
+  for (int32_t channel = 0; channel < kStereo; ++channel)
     for (int32_t frame = 0; frame < kFrames; ++frame) {
       uint32_t bits;
       std::memcpy(&bits, buffers.output(channel) + frame, sizeof bits);
