@@ -70,7 +70,7 @@ void ChaosHost::restoreAndCheck(const std::string& bytes) {
 
 void ChaosHost::hostileState() {
   flushCarriedAutomation();
-  restoreAndCheck(hostileStateDocument(random, componentState()));
+  restoreAndCheck(hostileStateDocument(random, componentState(), packs.roots()));
 }
 
 void ChaosHost::stateWhileProcessing() {

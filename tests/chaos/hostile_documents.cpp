@@ -60,7 +60,16 @@ std::string padOverrides(ChaosRandom& random) {
   return "{\"v\":" + random.pick<std::string>({"1", "1", "2", "\"1\""}) + ",\"pads\":" + pads + "}}";
 }
 
-std::string generatedStateDocument(ChaosRandom& random) {
+// A bank reference naming one of the pack folders; never a hosted one, so
+// that a restore looks in no download cache.
+std::string bankReference(ChaosRandom& random, const std::vector<std::string>& packRoots) {
+  return ",\"bank\":{\"version\":1,\"id\":\"" + random.pick<std::string>({"demo", "", "other"}) +
+         "\",\"locator\":\"" + packRoots[random.below(packRoots.size())] + "\",\"source\":\"" +
+         random.pick<std::string>({"user-folder", "embedded", "elsewhere"}) + "\",\"instrument\":\"" +
+         random.pick<std::string>({"a", "", "zz"}) + "\"}";
+}
+
+std::string generatedStateDocument(ChaosRandom& random, const std::vector<std::string>& packRoots) {
   std::string out = "{\"params\":{";
   const int64_t count = random.between(0, 8);
   for (int64_t i = 0; i < count; ++i) {
@@ -72,6 +81,7 @@ std::string generatedStateDocument(ChaosRandom& random) {
   if (random.chance(0.3))
     out += ",\"ccMap\":{\"bindings\":[{\"cc\":" + jsonNumber(random) + ",\"param\":\"" + randomPath(random) + "\"}]}";
   if (random.chance(0.2)) out += ",\"sampler\":" + padOverrides(random);
+  if (random.chance(0.15)) out += bankReference(random, packRoots);
   if (random.chance(0.2)) out += ",\"" + std::string(randomPath(random)) + "\":" + jsonValue(random, 0);
   return out + "}";
 }
@@ -97,7 +107,8 @@ std::string mangled(ChaosRandom& random, std::string text) {
   return text;
 }
 
-std::string hostileStateDocument(ChaosRandom& random, const std::string& current) {
+std::string hostileStateDocument(ChaosRandom& random, const std::string& current,
+                                 const std::vector<std::string>& packRoots) {
   switch (random.below(7)) {
     case 0:
       return random.bytes(random.below(600));
@@ -112,7 +123,8 @@ std::string hostileStateDocument(ChaosRandom& random, const std::string& current
     case 4:
       return "{\"params\":" + std::string(kHostileNesting, '[') + std::string(kHostileNesting, ']') + "}";
     default:
-      return random.chance(0.2) ? mangled(random, generatedStateDocument(random)) : generatedStateDocument(random);
+      return random.chance(0.2) ? mangled(random, generatedStateDocument(random, packRoots))
+                                : generatedStateDocument(random, packRoots);
   }
 }
 
@@ -148,7 +160,7 @@ std::string hostilePageMessage(ChaosRandom& random, const std::vector<std::strin
                 "\",\"note\":" + jsonNumber(random) + ",\"velocity\":" + jsonNumber(random) + "}";
       break;
     case 8:
-      message = "{\"type\":\"lirex.setState\",\"state\":" + generatedStateDocument(random) + "}";
+      message = "{\"type\":\"lirex.setState\",\"state\":" + generatedStateDocument(random, packRoots) + "}";
       break;
     case 9:
       message = "{\"type\":\"lirex.loadBank\",\"source\":\"" +

@@ -11,8 +11,10 @@
 
 namespace pendula::chaos {
 
-// A state document to restore, given the current one.
-std::string hostileStateDocument(ChaosRandom& random, const std::string& current);
+// A state document to restore, given the current one; bank references name
+// only the given folders.
+std::string hostileStateDocument(ChaosRandom& random, const std::string& current,
+                                 const std::vector<std::string>& packRoots);
 // One message from the page. Bank requests name only the given folders:
 // nothing here may start a download.
 std::string hostilePageMessage(ChaosRandom& random, const std::vector<std::string>& packRoots);
