@@ -1,8 +1,11 @@
 // The product kernel against the oracle on eight-voice patches at 48000 Hz
 // in 128-frame quanta: both oscillators on one waveform, the LFO on pitch.
+// "kernel/" runs the widest vector route the CPU has (vector_route.h);
+// "kernel-sse2/" and "kernel-scalar/" force the narrower ones available.
 // Reported per benchmark: realtime_x (seconds of audio rendered per second
 // of CPU time) and voice_frame (CPU time per voice and frame).
 #include "engine/kernel_abi.h"
+#include "kernel/vector_route.h"
 #include "params/param_ids.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"
 
@@ -29,7 +32,11 @@ void setCounters(benchmark::State& state) {
       benchmark::Counter(frames * kVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-void renderKernel(benchmark::State& state, int wave) {
+void renderKernel(benchmark::State& state, int wave, pendula::kernel::VectorRoute route) {
+  if (!pendula::kernel::useVectorRoute(route)) {
+    state.SkipWithError("route not available");
+    return;
+  }
   PENDULA_KERNEL_SYMBOL(runtime_init)();
   const auto handle = static_cast<uint32_t>(PENDULA_KERNEL_SYMBOL(create)(kQuantum, 0, 2, kSampleRate));
   if (handle == 0) {
@@ -75,11 +82,22 @@ const struct {
   int wave;
 } kPatches[] = {{"sine", 0}, {"triangle", 1}, {"saw", 2}, {"square", 3}};
 
+using pendula::kernel::VectorRoute;
+const struct {
+  const char* prefix;
+  VectorRoute route;
+} kNarrowerRoutes[] = {{"kernel-sse2/", VectorRoute::sse2}, {"kernel-scalar/", VectorRoute::scalar}};
+
 const bool registered = [] {
+  const VectorRoute widest = pendula::kernel::widestVectorRoute();
   for (const auto& patch : kPatches) {
     const int wave = patch.wave;
     benchmark::RegisterBenchmark((std::string("kernel/") + patch.name).c_str(),
-                                 [wave](benchmark::State& state) { renderKernel(state, wave); });
+                                 [wave, widest](benchmark::State& state) { renderKernel(state, wave, widest); });
+    for (const auto& [prefix, route] : kNarrowerRoutes)
+      if (route != widest && pendula::kernel::vectorRouteAvailable(route))
+        benchmark::RegisterBenchmark((std::string(prefix) + patch.name).c_str(),
+                                     [wave, route](benchmark::State& state) { renderKernel(state, wave, route); });
     benchmark::RegisterBenchmark((std::string("oracle/") + patch.name).c_str(),
                                  [wave](benchmark::State& state) { renderOracle(state, wave); });
   }

@@ -1,5 +1,6 @@
 // The production kernel against the oracle, sample for sample: every
 // scenario must come out bit-identical, whatever the process call lengths.
+#include "kernel/vector_route.h"
 #include "tests/unit/kernel/kernel_test_params.h"
 #include "tests/unit/kernel/kernel_test_support.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"
@@ -135,7 +136,9 @@ std::vector<Scenario> scenarios() {
 // segment splits and control-rate updates at every relative position.
 const std::vector<std::vector<uint32_t>> kQuantumPatterns = {{128}, {37, 128, 1, 90, 64, 127, 3}, {1}};
 
-TEST(KernelOracle, EveryScenarioIsBitIdentical) {
+// Renders every scenario through the kernel and compares it with the
+// oracle's render, bit for bit.
+void expectEveryScenarioBitIdentical(const char* route) {
   for (const Scenario& scenario : scenarios()) {
     const std::vector<float> expected = oracle::renderScenario(scenario.sampleRate, scenario.events, scenario.frames);
     for (const std::vector<uint32_t>& quanta : kQuantumPatterns) {
@@ -145,14 +148,31 @@ TEST(KernelOracle, EveryScenarioIsBitIdentical) {
       ASSERT_EQ(actual.size(), expected.size());
       for (std::size_t i = 0; i < actual.size(); ++i) {
         if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0) {
-          ADD_FAILURE() << scenario.name << " (first call length " << quanta[0] << "): channel "
-                        << i / scenario.frames << " frame " << i % scenario.frames << " is " << actual[i]
-                        << ", oracle " << expected[i];
+          ADD_FAILURE() << scenario.name << " (" << route << " route, first call length " << quanta[0]
+                        << "): channel " << i / scenario.frames << " frame " << i % scenario.frames << " is "
+                        << actual[i] << ", oracle " << expected[i];
           break;
         }
       }
     }
   }
+}
+
+TEST(KernelOracle, EveryScenarioIsBitIdentical) { expectEveryScenarioBitIdentical("widest"); }
+
+// The same with each narrower vector route forced on (the widest one ran
+// above): with AVX2 off, the baseline SSE2 route, and the portable route
+// that CPUs without the vector maths take.
+TEST(KernelOracle, EveryScenarioIsBitIdenticalOnEveryVectorRoute) {
+  const struct {
+    VectorRoute route;
+    const char* name;
+  } routes[] = {{VectorRoute::scalar, "scalar"}, {VectorRoute::sse2, "sse2"}, {VectorRoute::avx2, "avx2"}};
+  for (const auto& [route, name] : routes) {
+    if (route == widestVectorRoute() || !useVectorRoute(route)) continue;
+    expectEveryScenarioBitIdentical(name);
+  }
+  ASSERT_TRUE(useVectorRoute(widestVectorRoute()));
 }
 
 // Guards the comparison itself: the scenarios make sound, so identical
