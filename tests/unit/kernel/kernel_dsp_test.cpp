@@ -152,6 +152,23 @@ TEST(Waveforms, TriangleSwings) {
   }
 }
 
+// From half a cycle per frame up the triangle's sample is 0 and its
+// integrator empties; below, one step is the leaky integral of the square.
+TEST(Waveforms, TriangleIsSilentFromHalfACyclePerFrame) {
+  const struct {
+    double increment;
+    float integrator;
+    float expected;
+  } rows[] = {
+      {0.5, 0.7f, 0},
+      {0.75, -3, 0},
+      {2.5, 12, 0},
+      {0.4999, 0.7f, static_cast<float>(static_cast<float>(0.7f + (4 * 0.4999) * oscSquareSample(0.25, 0.4999)) * 0.999)},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(triangleStep(row.integrator, 0.25, row.increment), row.expected) << row.increment;
+}
+
 // A prepared synth state at 48000 Hz with the plain record's start values.
 class SynthVoiceTest : public ::testing::Test {
  protected:

@@ -184,5 +184,29 @@ TEST(KernelOracle, ScenariosAreAudible) {
   }
 }
 
+// A triangle at or above half the sample rate used to integrate an aliased
+// square far past full scale: one voice at octave +2 at 48000 Hz, levels
+// and master at 1, peaked at 15.4 (note 127), 16.6 (125) and 1.8 (120). It
+// is silent there now; just below, it sounds as before, within full scale.
+TEST(KernelTriangle, SilentFromHalfTheSampleRateUp) {
+  const struct {
+    uint32_t note;
+    float lowestPeak;
+    float highestPeak;
+  } rows[] = {{127, 0, 0}, {125, 0, 0}, {120, 0, 0}, {113, 0.1f, 0.3f}};  // 113: 22350 Hz, increment 0.466
+  for (const auto& row : rows) {
+    const std::vector<ScenarioEvent> events = {
+        param(0, kParamOsc1Wave, kTriangle), param(0, kParamOsc2Wave, kTriangle), param(0, kParamOsc2On, 0),
+        param(0, kParamOsc1Level, 1),        param(0, kParamMasterLevel, 1),      param(0, kParamOsc1Octave, 2),
+        on(0, row.note, 1)};
+    kernel().runtime_init();
+    const std::vector<float> out = renderThroughKernel(48000, events, 48000, {128});
+    const float peak = std::max(peakOf(out, 48000, 0, 0, 48000), peakOf(out, 48000, 1, 0, 48000));
+    EXPECT_GE(peak, row.lowestPeak) << "note " << row.note;
+    EXPECT_LE(peak, row.highestPeak) << "note " << row.note;
+    EXPECT_EQ(out, oracle::renderScenario(48000, events, 48000)) << "note " << row.note;
+  }
+}
+
 }  // namespace
 }  // namespace pendula::kernel::testing
