@@ -104,10 +104,12 @@ const bool registered = [] {
     const uint32_t lfo = patch.lfoTarget;
     benchmark::RegisterBenchmark((std::string("kernel/") + patch.name).c_str(),
                                  [=](benchmark::State& state) { renderKernel(state, wave, lfo, widest); });
-    for (const auto& [prefix, route] : kNarrowerRoutes)
+    for (const auto& narrower : kNarrowerRoutes) {
+      const VectorRoute route = narrower.route;
       if (route != widest && pendula::kernel::vectorRouteAvailable(route))
-        benchmark::RegisterBenchmark((std::string(prefix) + patch.name).c_str(),
+        benchmark::RegisterBenchmark((std::string(narrower.prefix) + patch.name).c_str(),
                                      [=](benchmark::State& state) { renderKernel(state, wave, lfo, route); });
+    }
     benchmark::RegisterBenchmark((std::string("oracle/") + patch.name).c_str(),
                                  [=](benchmark::State& state) { renderOracle(state, wave, lfo); });
   }
