@@ -79,7 +79,7 @@ TEST(VectorRoute, UnavailableRouteIsRefusedAndChangesNothing) {
 
 TEST(VectorRoute, SineRoundsLikeTheScalarSineOnAStrideOfAllPhases) {
   // A prime stride reaches every pattern of low mantissa bits.
-  EXPECT_EQ(sweep(0, 31), 0);
+  EXPECT_EQ(sweep(0, 127), 0);
 }
 
 TEST(VectorRoute, SineRoundsLikeTheScalarSineAroundTheQuarterPoints) {
