@@ -112,6 +112,8 @@ class KernelEngine {
   uint64_t rateDenominator() const noexcept { return rate_.denominator; }
   int32_t maxBlockFrames() const noexcept { return maxBlockFrames_; }
   uint64_t rateAdapterCapacity() const noexcept { return adapter_.capacity(); }
+  // Heap bytes of the adapter's buffers and tables: 0 unless useRateAdapter.
+  uint64_t rateAdapterBytes() const noexcept { return adapter_.allocatedBytes(); }
   uint32_t instanceToken() const noexcept { return kernel_.handle(); }
   // Process-wide: some kernel has trapped (set for good).
   static bool kernelTrapped() noexcept;
