@@ -149,6 +149,7 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void pollTransport();
   void drainProcessorFeeds();
   static void cadenceClockTick(void* controller);
+  static void adoptOfferedRunLoop(void* controller, Steinberg::FUnknown* offerer);
 
   // controller_lifecycle.cpp
   void emitLifecycle(DiagnosticLifecycleKind kind, int64_t atFrame);
