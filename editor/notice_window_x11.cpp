@@ -97,7 +97,7 @@ std::unique_ptr<NoticeWindow> NoticeWindow::show(uint32_t parent, int32_t width,
   const XcbFunctions* x = xcb();
   if (!x || parent == 0) return nullptr;
   xcb_connection_t* raw = x->connect(nullptr, nullptr);
-  auto connection = std::make_unique<Connection>(Connection{raw, 0});
+  std::unique_ptr<Connection> connection(new Connection{raw, 0});
   if (!raw || x->hasError(raw)) return nullptr;
   // The window takes the parent's depth, so that the background pixmap
   // (which must match it) works whatever visual the host chose.

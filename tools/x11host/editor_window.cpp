@@ -1,5 +1,7 @@
 #include "tools/x11host/editor_window.h"
 
+#include <X11/Xlib.h>
+
 namespace pendula::x11host {
 
 EditorWindow::EditorWindow(int width, int height) {
@@ -20,6 +22,8 @@ EditorWindow::~EditorWindow() {
   if (window) XDestroyWindow(display, window);
   XCloseDisplay(display);
 }
+
+int EditorWindow::connectionFd() const { return ConnectionNumber(display); }
 
 void EditorWindow::drainEvents() {
   while (display && XPending(display) > 0) {

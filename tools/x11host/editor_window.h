@@ -4,12 +4,16 @@
 // neither maps nor sizes whatever is embedded into it.
 #pragma once
 
-#include <X11/Xlib.h>
+// Xlib stays out of the header: its macros (None, Bool...) clash with
+// everything else.
+struct _XDisplay;
 
 #include <string>
 #include <vector>
 
 namespace pendula::x11host {
+
+using XWindowId = unsigned long;
 
 class EditorWindow {
  public:
@@ -20,8 +24,8 @@ class EditorWindow {
   EditorWindow& operator=(const EditorWindow&) = delete;
 
   bool ok() const { return display && window; }
-  Window id() const { return window; }
-  int connectionFd() const { return ConnectionNumber(display); }
+  XWindowId id() const { return window; }
+  int connectionFd() const;
   // Reads and handles every queued X event; from the run loop when the
   // connection is readable and on every pass, since Xlib may have read
   // events into its queue already.
@@ -29,7 +33,7 @@ class EditorWindow {
   void resize(int width, int height);
 
   struct Child {
-    Window id;
+    XWindowId id;
     int width;
     int height;
     bool mapped;
@@ -38,8 +42,8 @@ class EditorWindow {
   std::vector<Child> children();
 
  private:
-  Display* display = nullptr;
-  Window window = 0;
+  _XDisplay* display = nullptr;
+  XWindowId window = 0;
 };
 
 }  // namespace pendula::x11host
