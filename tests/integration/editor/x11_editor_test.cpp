@@ -11,6 +11,7 @@
 #include "tools/x11host/x11_plug_frame.h"
 
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +296,18 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   EXPECT_TRUE(host.runUntilEmbedded(480, 360, 5s)) << "onSize did not reach the web view's window";
   host.runLoop->runFor(300ms);
   screenshot("editor-480x360");
+
+  // The host's content scale: the view asks for a size grown by it, and the
+  // page is zoomed to fill it.
+  IPlugViewContentScaleSupport* scaling = nullptr;
+  ASSERT_EQ(host.view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+            kResultOk);
+  EXPECT_EQ(scaling->setContentScaleFactor(2), kResultTrue);
+  scaling->release();
+  EXPECT_EQ(host.frame->resizeRequests(), 2);
+  EXPECT_TRUE(host.runUntilEmbedded(960, 720, 5s)) << "the scaled size did not reach the web view's window";
+  host.runLoop->runFor(300ms);
+  screenshot("editor-480x360-at-2x");
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(3s));
 }
