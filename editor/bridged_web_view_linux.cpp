@@ -10,7 +10,8 @@
 #include "editor/page_text_focus.h"
 #include "editor/view_channel.h"
 
-#include <atomic>
+#include "base/source/fobject.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -33,7 +34,7 @@ constexpr int kHelperGraceMs = 1000;
 // Time an ended helper gets to report its exit status.
 constexpr int kEndedStatusWaitMs = 200;
 
-class LinuxWebView : public Linux::IEventHandler, public Linux::ITimerHandler {
+class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::ITimerHandler {
  public:
   LinuxWebView(BridgeHost* host, std::string root, const LirexWebViewPlacement& placement)
       : host(host), root(std::move(root)), placement(placement) {}
@@ -101,26 +102,12 @@ class LinuxWebView : public Linux::IEventHandler, public Linux::ITimerHandler {
     readFrames();
   }
 
-  tresult PLUGIN_API queryInterface(const TUID iid, void** obj) SMTG_OVERRIDE {
-    if (FUnknownPrivate::iidEqual(iid, Linux::IEventHandler::iid) || FUnknownPrivate::iidEqual(iid, FUnknown::iid)) {
-      addRef();
-      *obj = static_cast<Linux::IEventHandler*>(this);
-      return kResultOk;
-    }
-    if (FUnknownPrivate::iidEqual(iid, Linux::ITimerHandler::iid)) {
-      addRef();
-      *obj = static_cast<Linux::ITimerHandler*>(this);
-      return kResultOk;
-    }
-    *obj = nullptr;
-    return kNoInterface;
-  }
-  uint32 PLUGIN_API addRef() SMTG_OVERRIDE { return ++references; }
-  uint32 PLUGIN_API release() SMTG_OVERRIDE {
-    const uint32 left = --references;
-    if (left == 0) delete this;
-    return left;
-  }
+  OBJ_METHODS(LinuxWebView, FObject)
+  DEFINE_INTERFACES
+    DEF_INTERFACE(Linux::IEventHandler)
+    DEF_INTERFACE(Linux::ITimerHandler)
+  END_DEFINE_INTERFACES(FObject)
+  REFCOUNT_METHODS(FObject)
 
  private:
   // A reference held by the bridge sink, which may be copied around.
@@ -136,7 +123,7 @@ class LinuxWebView : public Linux::IEventHandler, public Linux::ITimerHandler {
     LinuxWebView* view;
   };
 
-  virtual ~LinuxWebView() { endHelper(); }
+  ~LinuxWebView() SMTG_OVERRIDE { endHelper(); }
 
   static std::string helperPath() {
     const std::string module = moduleImagePath(reinterpret_cast<const void*>(&lirexCreateBridgedWebView));
@@ -254,7 +241,6 @@ class LinuxWebView : public Linux::IEventHandler, public Linux::ITimerHandler {
   std::string outbox;
   bool pageTextFocused = false;
   std::unique_ptr<NoticeWindow> notice;
-  std::atomic<uint32> references{1};
 };
 
 LinuxWebView* asView(void* handle) { return static_cast<LinuxWebView*>(static_cast<Linux::IEventHandler*>(handle)); }
