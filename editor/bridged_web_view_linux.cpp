@@ -199,6 +199,9 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
   void helperStopped() {
     if (socket < 0) return;
     const std::string status = process.endedStatus(kEndedStatusWaitMs);
+    // The dynamic loader's answer when the helper's libraries are missing.
+    if (status == "exit status 127")
+      return fail("the web view could not start: GTK 3 or WebKitGTK 4.1 is missing (" + status + ")");
     fail("the web view stopped" + (status.empty() ? std::string() : " (" + status + ")"));
   }
 

@@ -352,6 +352,27 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
   EXPECT_FALSE(host.embedded()) << "the notice outlived the editor";
 }
 
+// What a helper does whose libraries (the web engine) are not installed:
+// the dynamic loader ends it with status 127 before it says anything.
+TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
+  const fs::path bundlePath = bundle("noengine");
+  const fs::path helper = bundlePath / "Contents" / "x86_64-linux" / "pendula-web-view";
+  fs::remove(helper);
+  std::ofstream(helper) << "#!/bin/sh\nexit 127\n";
+  fs::permissions(helper, fs::perms::owner_all);
+  EditorHost host(bundlePath, true);
+  ASSERT_TRUE(host.plugin);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(host.open());
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 5s)) << "no notice window";
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the web view could not start: GTK 3 or WebKitGTK 4.1 is missing (exit status 127)"),
+            std::string::npos)
+      << said;
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(1s));
+}
+
 TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
   EditorHost host(bundle("norunloop"), false);
   ASSERT_TRUE(host.plugin);
