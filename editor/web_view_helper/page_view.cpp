@@ -2,6 +2,7 @@
 
 #include "editor/page_address.h"
 #include "editor/page_script.h"
+#include "editor/page_text_focus.h"
 #include "editor/ui_request.h"
 #include "editor/web_view_helper/helper_channel.h"
 
@@ -29,11 +30,43 @@ void placeEmbeddedWindow(GtkWidget* plug, int32_t width, int32_t height) {
   XFlush(display);
 }
 
+// Key presses reach the embedded window itself, not the host: shortcuts
+// (with Control, Alt or Super; the page's own keys have none) go on to the
+// host's top-level window unless a text field of the page wants them.
+constexpr guint kShortcutModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK;
+
+Window topLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+void forwardKey(Display* display, Window host, const GdkEventKey& key) {
+  XEvent event{};
+  event.xkey.type = key.type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
+  event.xkey.display = display;
+  event.xkey.window = host;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = key.time;
+  event.xkey.state = key.state;
+  event.xkey.keycode = key.hardware_keycode;
+  event.xkey.same_screen = True;
+  XSendEvent(display, host, True, key.type == GDK_KEY_PRESS ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(display);
+}
+
 }  // namespace
 
 PageView::PageView(HelperChannel& channel, std::string root, unsigned long parent, int32_t width, int32_t height,
                    double scale)
-    : channel(channel), root(std::move(root)) {
+    : channel(channel), root(std::move(root)), parent(parent) {
   // Ephemeral: the page keeps nothing on disk between sessions.
   context = webkit_web_context_new_ephemeral();
   webkit_web_context_register_uri_scheme(context, kScheme, &PageView::serve, this, nullptr);
@@ -62,6 +95,8 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
 
   plug = gtk_plug_new(static_cast<Window>(parent));
   g_signal_connect(plug, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(plug, "key-press-event", G_CALLBACK(&PageView::onKey), this);
+  g_signal_connect(plug, "key-release-event", G_CALLBACK(&PageView::onKey), this);
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(webView));
   gtk_window_resize(GTK_WINDOW(plug), width, height);
   gtk_widget_show_all(plug);
@@ -131,7 +166,9 @@ void PageView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult
   // Bodies of any other kind than a string are ignored.
   if (!jsc_value_is_string(value)) return;
   gchar* text = jsc_value_to_string(value);
-  static_cast<PageView*>(self)->channel.sendPageMessage(text);
+  auto* view = static_cast<PageView*>(self);
+  if (const std::optional<bool> focused = pageTextFocus(text)) view->pageTextFocused = *focused;
+  view->channel.sendPageMessage(text);
   g_free(text);
 }
 
@@ -150,6 +187,16 @@ gboolean PageView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GEr
   static_cast<PageView*>(self)->channel.sendFailure(std::string("the editor page could not be loaded: ") +
                                                     (error ? error->message : "unknown error"));
   return FALSE;
+}
+
+gboolean PageView::onKey(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  const auto* view = static_cast<PageView*>(self);
+  if (view->pageTextFocused || !(event->state & kShortcutModifiers)) return FALSE;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window) return FALSE;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  forwardKey(display, topLevelOf(display, static_cast<Window>(view->parent)), *event);
+  return TRUE;
 }
 
 // The page stays on its own scheme: links elsewhere do not navigate the

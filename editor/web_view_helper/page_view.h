@@ -33,10 +33,14 @@ class PageView {
   static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer);
+  static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
   void resize(int32_t width, int32_t height);
 
   HelperChannel& channel;
   std::string root;
+  unsigned long parent;
+  // The page has a text field focused (it says so with lirex.ui.textFocus).
+  bool pageTextFocused = false;
   GtkWidget* plug;
   WebKitWebContext* context;
   WebKitUserContentManager* contentManager;

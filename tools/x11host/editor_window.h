@@ -41,9 +41,17 @@ class EditorWindow {
   // The windows embedded into this one.
   std::vector<Child> children();
 
+  // Types a key (an X keysym, with Control held when asked) into a window:
+  // the window gets the keyboard focus and the server real key events
+  // (XTest), as when a musician types. False without the XTest extension.
+  bool typeKey(XWindowId target, unsigned long keysym, bool withControl);
+  // Key presses that reached this window itself.
+  int keyPresses() const { return keyPressCount; }
+
  private:
   _XDisplay* display = nullptr;
   XWindowId window = 0;
+  int keyPressCount = 0;
 };
 
 }  // namespace pendula::x11host

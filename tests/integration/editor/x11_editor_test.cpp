@@ -286,6 +286,16 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   host.runLoop->runFor(300ms);
   screenshot("editor-720x560");
 
+  // Keys reach the embedded window, not the host: shortcuts go on to the
+  // host's window, the page keeps its own keys.
+  const unsigned long keyS = 0x73;  // XK_s
+  ASSERT_TRUE(host.window->typeKey(host.embedded()->id, keyS, true)) << "no XTest extension";
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 1; }, 3s))
+      << "Control+S did not reach the host";
+  host.window->typeKey(host.embedded()->id, keyS, false);
+  host.runLoop->runFor(300ms);
+  EXPECT_EQ(host.window->keyPresses(), 1) << "a plain key went to the host instead of the page";
+
   ViewRect larger(0, 0, 1000, 800);
   ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
   EXPECT_TRUE(host.runUntilEmbedded(1000, 800, 5s)) << "resizeView did not reach the web view's window";
