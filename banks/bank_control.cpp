@@ -1,31 +1,17 @@
 #include "banks/bank_control.h"
 
+#include "banks/hosted_bank.h"
+#include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
-#include "controller/bridge_message.h"
 #include "params/factory_presets.h"
-#include "params/number_parse.h"
 #include "params/param_catalogue.h"
 #include "state/json_writer.h"
-
-#include <charconv>
-#include <cmath>
 
 namespace lirex {
 
 namespace {
 
-constexpr char kPresetLineMark = '\x01';
-constexpr char kParamSeparator = '\x1F';
-constexpr size_t kPresetFields = 4;      // id, name, instrument, params
-constexpr size_t kInstrumentFields = 3;  // id, name, list
-constexpr int kBankValueDigits = 17;     // "%.17g": every double exactly
-
-// The value as "%.17g" would print it in the C locale.
-void appendBankValue(std::string& out, double value) {
-  char text[32];
-  const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::general, kBankValueDigits);
-  out.append(text, result.ptr);
-}
+constexpr size_t kPositioningFields = 3;  // id, name, list
 
 void appendNamedTriple(std::string& out, const std::vector<std::string>& fields) {
   out += "{\"id\":";
@@ -37,93 +23,58 @@ void appendNamedTriple(std::string& out, const std::vector<std::string>& fields)
   out += '}';
 }
 
-// A value text kept only when it starts with a finite number.
-bool parseBankValue(const std::string& text, double& value) {
-  char* end = nullptr;
-  const double parsed = strtodC(text.c_str(), &end);
-  if (end == text.c_str() || !std::isfinite(parsed)) return false;
-  value = parsed;
-  return true;
-}
-
-BankControlPreset parsePresetLine(const std::string& body) {
-  const std::vector<std::string> fields = splitFields(body, kPresetFields);
-  BankControlPreset preset{fields[0], fields[1], fields[2], {}};
-  const std::string& params = fields[3];
-  size_t start = 0;
-  while (start <= params.size()) {
-    size_t stop = params.find(kParamSeparator, start);
-    if (stop == std::string::npos) stop = params.size();
-    const std::string piece = params.substr(start, stop - start);
-    const size_t equals = piece.find('=');
-    double value = 0;
-    if (equals != std::string::npos && parseBankValue(piece.substr(equals + 1), value))
-      preset.params.emplace_back(piece.substr(0, equals), value);
-    start = stop + 1;
-  }
-  return preset;
-}
+// The load request is one line per field, so a field holding a line feed
+// would reach the processor as other fields.
+bool fitsOneLine(const std::string& field) { return field.find('\n') == std::string::npos; }
 
 }  // namespace
 
-std::vector<std::string> splitFields(const std::string& line, size_t n) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  while (fields.size() + 1 < n) {
-    const size_t tab = line.find('\t', start);
-    if (tab == std::string::npos) break;
-    fields.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-  if (n > 0) fields.push_back(line.substr(start));
-  fields.resize(n);
-  return fields;
-}
-
 BankControl::BankControl(BankControlHost* bankHost) : host(bankHost) {}
 
-bool BankControl::handleMessage(const BridgeMessage& message) {
-  const std::string& type = message.type;
-  if (type == "lirex.getBankState") {
-    sendBankState("query");
-    return true;
+void BankControl::handleBankStateQuery() { sendBankState("query"); }
+
+void BankControl::handleLoadBank(const BankLoadRequest& request) {
+  if (!request.source.empty() && request.source != "embedded") {
+    handleRuntimeBank(request.source, request.bankPath, request.instrument, request.url, request.sha256);
+    return;
   }
-  if (type == "lirex.loadBank") {
-    if (!message.source.empty() && message.source != "embedded") {
-      // Hosted packs need the download, which comes with the sound-pack
-      // machinery; until then the message is not ours.
-      if (message.source == "hosted") return false;
-      handleRuntimeBank(message.source, message.bankPath, message.instrument, message.sha256);
-      return true;
-    }
-    if (message.id.empty()) return false;
-    sendBankState("loadBank", "bank-missing", message.id.c_str());
-    return true;
-  }
-  if (type == "lirex.loadBankPreset") {
-    if (message.id.empty()) return false;
-    handleBankPreset(message.id);
-    return true;
-  }
-  if (type == "lirex.setPadOverrides") {
-    if (!message.hasPads) return false;
-    if (host->applyPadOverrides(message.pads)) {
-      pads = message.pads;
-      sendBankState("setPadOverrides");
-    }
-    return true;
-  }
-  return false;
+  if (!request.id.empty()) handleCompiledBank(request.id);
 }
 
-void BankControl::handleRuntimeBank(const std::string& requestSource, const std::string& bankPath,
-                                    const std::string& instrument, const std::string& digest) {
+void BankControl::handleLoadBankPreset(const BankPresetRequest& request) {
+  if (request.id.empty()) return;
+  handleBankPreset(request.id);
+}
+
+void BankControl::handleSetPadOverrides(const PadOverridesRequest& request) {
+  if (!request.pads || !host->applyPadOverrides(*request.pads)) return;
+  pads = *request.pads;
+  sendBankState("setPadOverrides");
+}
+
+void BankControl::handleRuntimeBank(const std::string& requestSource, std::string bankPath,
+                                    const std::string& instrument, const std::string& url,
+                                    const std::string& digest) {
+  const bool hosted = requestSource == "hosted";
+  if (hosted) {
+    // Why the download failed stays here: the page shows the code only.
+    std::string reason;
+    if (!fetchHostedBank(url, digest, bankPath, reason)) {
+      sendBankState("loadBank", "bank-fetch-failed", url.c_str());
+      return;
+    }
+  }
   if (bankPath.empty()) {
     sendBankState("loadBank", "bank-missing", requestSource.c_str());
     return;
   }
+  if (!fitsOneLine(requestSource) || !fitsOneLine(bankPath) || !fitsOneLine(digest) || !fitsOneLine(instrument)) {
+    const std::string& requested = instrument.empty() ? (hosted ? url : bankPath) : instrument;
+    sendBankState("loadBank", "bank-missing", requested.c_str());
+    return;
+  }
   source = requestSource;
-  locator = bankPath;
+  locator = hosted ? url : bankPath;
   sha256 = digest;
   requestedInstrument = instrument;
   host->requestRuntimeBank(source, bankPath, sha256, instrument);
@@ -144,61 +95,49 @@ void BankControl::handleBankPreset(const std::string& id) {
   // Copies: a reload below may replace the preset list.
   const BankControlPreset chosen = *preset;
   const bool sameInstrument = chosen.instrument.empty() || chosen.instrument == instrumentId;
+  // A hosted bank's locator is its address, which finds it in the cache.
   if (!sameInstrument && !source.empty() && !locator.empty())
-    handleRuntimeBank(source, locator, chosen.instrument, sha256);
+    handleRuntimeBank(source, locator, chosen.instrument, locator, sha256);
   for (const auto& [paramId, value] : chosen.params) {
-    if (const lirex_param_desc* desc = lirex_param_by_path(paramId.c_str())) host->editParam(desc->id, value);
+    if (const lirex_param_desc* desc = lirex_param_by_path(paramId)) host->editParam(desc->id, value);
   }
   selectedPresetId = chosen.id;
   host->notePresetSelected(chosen.id, chosen.name);
   if (sameInstrument) sendBankState("loadBank");
 }
 
-void BankControl::adoptRuntimeBankReply(const std::string& reply) {
-  const size_t firstBreak = reply.find('\n');
-  const std::string outcome = reply.substr(0, firstBreak);
-  if (outcome != "ok") {
+void BankControl::handlePickFolder() {
+  std::string path;
+  std::string error;
+  std::string out = "{\"type\":\"lirex.folderPicked\",\"ok\":";
+  if (host->pickFolder(path, error)) {
+    out += "true,\"path\":";
+    jsonAppendQuoted(out, path.c_str());
+  } else if (!error.empty()) {
+    out += "false,\"error\":";
+    jsonAppendQuoted(out, error.c_str());
+  } else {
+    out += "false,\"cancelled\":true";
+  }
+  out += '}';
+  host->sendBankJson(out);
+}
+
+void BankControl::adoptRuntimeBankReply(const std::string& text) {
+  RuntimeBankReply reply = readRuntimeBankReply(text);
+  if (reply.outcome != "ok") {
     const std::string requested = requestedInstrument.empty() ? locator : requestedInstrument;
     clearRuntimeFacts();
-    sendBankState("loadBank", outcome.c_str(), requested.c_str());
+    sendBankState("loadBank", reply.outcome.c_str(), requested.c_str());
     return;
   }
   runtimeActive_ = true;
-  instrumentId.clear();
-  instrumentName.clear();
-  instrumentList.clear();
-  positionings.clear();
-  presets.clear();
-  if (firstBreak != std::string::npos) {
-    // The second line is the error text, which an "ok" reply leaves empty.
-    const size_t secondBreak = reply.find('\n', firstBreak + 1);
-    if (secondBreak != std::string::npos) adoptReplyLines(reply, secondBreak + 1);
-  }
+  instrumentId = std::move(reply.instrumentId);
+  instrumentName = std::move(reply.instrumentName);
+  instrumentList = std::move(reply.instrumentList);
+  positionings = std::move(reply.positionings);
+  presets = std::move(reply.presets);
   sendBankState("loadBank");
-}
-
-void BankControl::adoptReplyLines(const std::string& reply, size_t start) {
-  bool instrumentSlotOpen = true;
-  while (start <= reply.size()) {
-    size_t stop = reply.find('\n', start);
-    if (stop == std::string::npos) stop = reply.size();
-    const std::string line = reply.substr(start, stop - start);
-    start = stop + 1;
-    const bool firstLine = instrumentSlotOpen;
-    instrumentSlotOpen = false;
-    if (!line.empty() && line[0] == kPresetLineMark) {
-      BankControlPreset preset = parsePresetLine(line.substr(1));
-      if (!preset.id.empty() && !preset.params.empty()) presets.push_back(std::move(preset));
-    } else if (firstLine) {
-      // The first line names the instrument, even when it is empty.
-      const std::vector<std::string> fields = splitFields(line, kInstrumentFields);
-      instrumentId = fields[0];
-      instrumentName = fields[1];
-      instrumentList = fields[2];
-    } else if (!line.empty()) {
-      positionings.push_back(line);
-    }
-  }
 }
 
 void BankControl::clearRuntimeFacts() {
@@ -214,6 +153,18 @@ void BankControl::clearRuntimeFacts() {
 }
 
 void BankControl::adoptRestoredPadOverrides(const SamplerPadOverrides& overrides) { pads = overrides; }
+
+void BankControl::adoptRestoredRef(const std::string& refSource, const std::string& refLocator,
+                                   const std::string& refSha256, const std::string& instrument,
+                                   const std::string& presetId) {
+  source = refSource;
+  locator = refLocator;
+  sha256 = refSha256;
+  requestedInstrument = instrument;
+  selectedPresetId = presetId;
+}
+
+void BankControl::handleCompiledBank(const std::string& id) { sendBankState("loadBank", "bank-missing", id.c_str()); }
 
 void BankControl::sendBankState(const char* reason, const char* errorCode, const char* requestedId) {
   std::string out = "{\"type\":\"lirex.bankState\",\"reason\":";
@@ -234,7 +185,7 @@ void BankControl::sendBankState(const char* reason, const char* errorCode, const
     out += ",\"positionings\":[";
     for (size_t i = 0; i < positionings.size(); ++i) {
       if (i) out += ',';
-      appendNamedTriple(out, splitFields(positionings[i], kInstrumentFields));
+      appendNamedTriple(out, splitFields(positionings[i], kPositioningFields));
     }
     out += "]}";
   }

@@ -8,13 +8,17 @@
 // "lirex.bankState". It reaches the controller, the processor and the page
 // only through BankControlHost. Main thread only.
 //
+// A hosted bank is downloaded (or found in the cache) on this thread before
+// its request goes out, so a first download blocks the controller until it
+// ends or times out.
+//
 // In this product the engine refuses every staged bank and no bank is
-// compiled in, so the page's preset list is the factory list and loads end
-// in an error state; the paths are complete all the same. Hosted downloads
-// and the folder picker are not handled here yet: those messages are left
-// to the caller.
+// compiled in, so the page's preset list is the factory list, loads end in
+// an error state and the folder picker reports that there is none; the paths
+// are complete all the same.
 #pragma once
 
+#include "banks/bank_requests.h"
 #include "banks/sampler_pad_overrides.h"
 #include "banks/staged_bank.h"
 
@@ -22,8 +26,6 @@
 #include <vector>
 
 namespace lirex {
-
-struct BridgeMessage;
 
 using BankControlPreset = StagedPreset;
 
@@ -34,11 +36,16 @@ class BankControlHost {
   virtual void sendBankJson(const std::string& text) = 0;
   // Sets parameter index (0..20) to a plain value as a complete host edit.
   virtual void editParam(uint32_t index, double plain) = 0;
+  // A parameter's plain value (0 for an index above 20).
+  virtual double readParam(uint32_t index) = 0;
   // Asks the processor to load a pack; its reply arrives later.
   virtual void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                                   const std::string& instrument) = 0;
   // Sends a pad override set to the processor; true when sent.
   virtual bool applyPadOverrides(const SamplerPadOverrides& overrides) = 0;
+  // Asks the user for a pack folder: true with the folder in path, false
+  // with a reason in error (empty when the user cancelled).
+  virtual bool pickFolder(std::string& path, std::string& error) = 0;
   // Records that a bank preset was applied.
   virtual void notePresetSelected(const std::string& id, const std::string& name) = 0;
 };
@@ -48,8 +55,16 @@ class BankControl {
   // host is borrowed and outlives the bank control.
   explicit BankControl(BankControlHost* host);
 
-  // Dispatches one page message; true when it was a bank message handled.
-  bool handleMessage(const BridgeMessage& message);
+  // The page's requests. A request missing what it needs does nothing.
+  // "lirex.getBankState": the bank state, reason "query".
+  void handleBankStateQuery();
+  void handleLoadBank(const BankLoadRequest& request);
+  void handleLoadBankPreset(const BankPresetRequest& request);
+  // Sends the set to the processor; only once it is sent does the control
+  // keep it and report it.
+  void handleSetPadOverrides(const PadOverridesRequest& request);
+  // "lirex.pickFolder": asks for a folder and answers "lirex.folderPicked".
+  void handlePickFolder();
 
   // Builds and sends "lirex.bankState"; errorCode and requestedId may be
   // null (reason null means "query").
@@ -65,15 +80,22 @@ class BankControl {
   // Replaces the pad overrides with a restored set.
   void adoptRestoredPadOverrides(const SamplerPadOverrides& overrides);
 
+  // Takes the bank reference of a restored state as the last request, for
+  // a shell whose processor reloads it.
+  void adoptRestoredRef(const std::string& source, const std::string& locator, const std::string& sha256,
+                        const std::string& instrument, const std::string& presetId);
+
+  // Answers a request for a compiled bank, which this build never contains.
+  void handleCompiledBank(const std::string& id);
+
   const SamplerPadOverrides& padOverrides() const { return pads; }
   bool runtimeActive() const { return runtimeActive_; }
   const std::vector<BankControlPreset>& bankPresets() const { return presets; }
 
  private:
-  void handleRuntimeBank(const std::string& source, const std::string& bankPath, const std::string& instrument,
-                         const std::string& sha256);
+  void handleRuntimeBank(const std::string& source, std::string bankPath, const std::string& instrument,
+                         const std::string& url, const std::string& sha256);
   void handleBankPreset(const std::string& id);
-  void adoptReplyLines(const std::string& reply, size_t linesStart);
 
   BankControlHost* host;
   bool runtimeActive_ = false;
@@ -89,9 +111,5 @@ class BankControl {
   std::string selectedPresetId;
   SamplerPadOverrides pads;
 };
-
-// Splits a line at tabs at most n - 1 times from the left; the last field
-// keeps the remainder; padded with empty fields to exactly n.
-std::vector<std::string> splitFields(const std::string& line, size_t n);
 
 }  // namespace lirex

@@ -11,6 +11,9 @@
 
 namespace lirex {
 
+// True for exactly 64 hexadecimal digits: the only names of cache folders.
+bool isSha256Pin(const std::string& digest);
+
 // The cache root, created with its intermediate folders when missing; empty
 // when the per-user application-data folder cannot be found or created.
 std::string hostedBankCacheRoot();

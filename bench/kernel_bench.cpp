@@ -3,6 +3,7 @@
 // Reported per benchmark: realtime_x (seconds of audio rendered per second
 // of CPU time) and voice_frame (CPU time per voice and frame).
 #include "engine/kernel_abi.h"
+#include "params/param_ids.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"
 
 #include <benchmark/benchmark.h>
@@ -13,16 +14,11 @@
 namespace {
 
 constexpr double kSampleRate = 48000;
-constexpr uint32_t kQuantum = 128;
+constexpr uint32_t kQuantum = PENDULA_KERNEL_QUANTUM;
 constexpr int kVoices = 8;
 constexpr uint32_t kNotes[kVoices] = {48, 52, 55, 59, 60, 64, 67, 71};
 constexpr double kVelocity = 0.8;
-constexpr uint32_t kOsc1Wave = 0;
-constexpr uint32_t kOsc2Wave = 5;
-constexpr uint32_t kLfoTarget = 12;
 constexpr uint32_t kLfoTargetPitch = 0;
-constexpr uint32_t kParameterEvent = 1;
-constexpr uint32_t kNoteOnEvent = 2;
 // Past the attack, so every voice sustains while measured.
 constexpr int kSettleQuanta = 64;
 
@@ -40,10 +36,11 @@ void renderKernel(benchmark::State& state, int wave) {
     state.SkipWithError("create refused");
     return;
   }
-  PENDULA_KERNEL_SYMBOL(push_event)(handle, kParameterEvent, 0, kOsc1Wave, wave);
-  PENDULA_KERNEL_SYMBOL(push_event)(handle, kParameterEvent, 0, kOsc2Wave, wave);
-  PENDULA_KERNEL_SYMBOL(push_event)(handle, kParameterEvent, 0, kLfoTarget, kLfoTargetPitch);
-  for (const uint32_t note : kNotes) PENDULA_KERNEL_SYMBOL(push_event)(handle, kNoteOnEvent, 0, note, kVelocity);
+  PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_PARAMETER, 0, lirex::kParamOsc1Wave, wave);
+  PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_PARAMETER, 0, lirex::kParamOsc2Wave, wave);
+  PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_PARAMETER, 0, lirex::kParamLfoTarget, kLfoTargetPitch);
+  for (const uint32_t note : kNotes)
+    PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_NOTE_ON, 0, note, kVelocity);
   for (int i = 0; i < kSettleQuanta; ++i) PENDULA_KERNEL_SYMBOL(process)(handle, kQuantum);
   float* output = nullptr;
   uint64_t count = 0;
@@ -58,9 +55,9 @@ void renderKernel(benchmark::State& state, int wave) {
 
 void renderOracle(benchmark::State& state, int wave) {
   pendula::oracle::OracleSynth synth(kSampleRate);
-  synth.setParameter(kOsc1Wave, wave);
-  synth.setParameter(kOsc2Wave, wave);
-  synth.setParameter(kLfoTarget, kLfoTargetPitch);
+  synth.setParameter(lirex::kParamOsc1Wave, wave);
+  synth.setParameter(lirex::kParamOsc2Wave, wave);
+  synth.setParameter(lirex::kParamLfoTarget, kLfoTargetPitch);
   for (const uint32_t note : kNotes) synth.noteOn(note, static_cast<float>(kVelocity));
   float left = 0;
   float right = 0;

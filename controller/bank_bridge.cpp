@@ -1,42 +1,52 @@
 #include "controller/bank_bridge.h"
 
+#include "banks/hosted_bank.h"
+#include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
-#include "diagnostics/bounded_text.h"
+#include "messages/message_ids.h"
 
 using namespace Steinberg;
 
 namespace lirex {
 
-void LirexController::BankBridge::sendBankJson(const std::string& text) { controller.sendToUi(text); }
+void LirexController::BankBridge::sendBankJson(const std::string& text) { controller.pageBridge.send(text); }
 
 void LirexController::BankBridge::editParam(uint32_t index, double plain) {
   if (index >= LIREX_PARAM_COUNT) return;
   controller.editParameter(index, lirex_param_normalize(LIREX_PARAMS[index], plain));
 }
 
+double LirexController::BankBridge::readParam(uint32_t index) {
+  if (index >= LIREX_PARAM_COUNT) return 0;
+  return lirex_param_denormalize(LIREX_PARAMS[index], controller.getParamNormalized(index));
+}
+
 void LirexController::BankBridge::requestRuntimeBank(const std::string& source, const std::string& path,
                                                      const std::string& sha256, const std::string& instrument) {
   const std::string request = source + "\n" + path + "\n" + sha256 + "\n" + instrument;
   // Without a message the processor never answers, so answer for it.
-  if (controller.sendToProcessor("lirex.loadRuntimeBank", &request) == kOutOfMemory)
-    controller.bankControl.adoptRuntimeBankReply("missing\n" + path);
+  if (controller.sendToProcessor(message_id::kLoadRuntimeBank, &request) == kOutOfMemory)
+    controller.bankControl.adoptRuntimeBankReply(encodeRuntimeBankReply(nullptr, path, nullptr));
 }
 
 bool LirexController::BankBridge::applyPadOverrides(const SamplerPadOverrides& overrides) {
   std::string text;
   writeSamplerPadOverridesJson(text, overrides);
-  return controller.sendToProcessor("lirex.padOverrides", &text) == kResultOk;
+  return controller.sendToProcessor(message_id::kPadOverrides, &text) == kResultOk;
+}
+
+bool LirexController::BankBridge::pickFolder(std::string& path, std::string& error) {
+  return pickBankFolder(path, error);
 }
 
 void LirexController::BankBridge::notePresetSelected(const std::string& id, const std::string& name) {
-  setFieldText(controller.presetState.currentId, id.c_str());
-  setFieldText(controller.presetState.currentName, name.c_str());
-  controller.recordLifecycle(DiagnosticLifecycleKind::PresetLoaded, -1)
+  controller.presets.noteBankPreset(id, name);
+  controller.lifecycleFeed.record(DiagnosticLifecycleKind::PresetLoaded, -1)
       .addString("id", id.c_str())
       .addString("name", name.c_str())
       .addString("origin", "bank");
-  controller.publishLastLifecycle();
-  controller.sendToProcessor("lirex.diag.presetLoaded", &id);
+  controller.lifecycleFeed.publishLast();
+  controller.sendToProcessor(message_id::kPresetLoaded, &id);
 }
 
 }  // namespace lirex

@@ -13,9 +13,11 @@ class LirexController::BankBridge : public BankControlHost {
 
   void sendBankJson(const std::string& text) override;
   void editParam(uint32_t index, double plain) override;
+  double readParam(uint32_t index) override;
   void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                           const std::string& instrument) override;
   bool applyPadOverrides(const SamplerPadOverrides& overrides) override;
+  bool pickFolder(std::string& path, std::string& error) override;
   void notePresetSelected(const std::string& id, const std::string& name) override;
 
  private:

@@ -1,5 +1,5 @@
-// The page's messages: parsed, then dispatched by type, the first rule that
-// applies ending the handling.
+// The page's messages: the type is read first, then the record it carries,
+// which its handler in the table below acts on.
 #include "controller/lirex_controller.h"
 
 #include "controller/bank_bridge.h"
@@ -11,7 +11,6 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <memory>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -21,9 +20,7 @@ namespace lirex {
 namespace {
 
 // The parameter a page message names by path, or null.
-const lirex_param_desc* namedParameter(const BridgeMessage& message) {
-  return lirex_param_by_path(message.path.c_str());
-}
+const lirex_param_desc* namedParameter(const std::string& path) { return lirex_param_by_path(path.c_str()); }
 
 // The note truncated toward zero; values outside int (or NaN) would make
 // the plain conversion undefined, so they saturate (NaN gives 0).
@@ -34,60 +31,92 @@ int truncatedNote(double note) {
   return static_cast<int>(note);
 }
 
+// The editor cannot play notes into the processor; the line helps whoever is
+// debugging the page.
+void logNote(const char* type, const NoteMessage& message) {
+  std::fprintf(stderr, "lirex-plugin-shell: bridge %s note=%d\n", type, truncatedNote(message.note));
+}
+
 }  // namespace
 
+// One message type: its handler reads the record the type carries (false
+// when the text does not parse) and acts on it.
+struct LirexController::BridgeRoute {
+  std::string_view type;
+  bool (*dispatch)(LirexController& controller, const char* text, size_t length);
+};
+
+template <class Record, void (LirexController::*Handle)(const Record&)>
+bool LirexController::dispatchRecord(LirexController& controller, const char* text, size_t length) {
+  Record record;
+  if (!parseBridgeMessage(text, length, record)) return false;
+  (controller.*Handle)(record);
+  return true;
+}
+
+template <void (LirexController::*Handle)()>
+bool LirexController::dispatchBare(LirexController& controller, const char* /*text*/, size_t /*length*/) {
+  (controller.*Handle)();
+  return true;
+}
+
+const LirexController::BridgeRoute* LirexController::findBridgeRoute(std::string_view type) {
+  using C = LirexController;
+  static constexpr BridgeRoute kRoutes[] = {
+      {"lirex.ready", &dispatchBare<&C::sendHello>},
+      {"lirex.diag.stimulus", &dispatchRecord<StimulusMessage, &C::acceptStimulus>},
+      {"lirex.diag.unsubscribe", &dispatchBare<&C::unsubscribeFromPage>},
+      {"lirex.diag.subscribe", &dispatchRecord<FeedSubscribeMessage, &C::subscribeFromPage>},
+      {"lirex.loadFactoryPreset", &dispatchRecord<FactoryPresetMessage, &C::loadFactoryPresetFromPage>},
+      {"lirex.getBankState", &dispatchBare<&C::sendBankStateToPage>},
+      {"lirex.loadBank", &dispatchRecord<BankLoadRequest, &C::loadBankFromPage>},
+      {"lirex.loadBankPreset", &dispatchRecord<BankPresetRequest, &C::loadBankPresetFromPage>},
+      {"lirex.pickFolder", &dispatchBare<&C::pickFolderFromPage>},
+      {"lirex.setPadOverrides", &dispatchRecord<PadOverridesRequest, &C::setPadOverridesFromPage>},
+      {"lirex.setParam", &dispatchRecord<SetParamMessage, &C::setParamFromPage>},
+      {"lirex.beginEdit", &dispatchRecord<ParamPathMessage, &C::beginEditFromPage>},
+      {"lirex.endEdit", &dispatchRecord<ParamPathMessage, &C::endEditFromPage>},
+      {"lirex.getState", &dispatchBare<&C::sendStateToPage>},
+      {"lirex.setCcMap", &dispatchRecord<CcMapMessage, &C::setCcMapFromPage>},
+      {"lirex.setState", &dispatchRecord<StateMessage, &C::applyStateFromPage>},
+      {"lirex.noteOn", &dispatchRecord<NoteMessage, &C::logNoteOn>},
+      {"lirex.noteOff", &dispatchRecord<NoteMessage, &C::logNoteOff>},
+  };
+  for (const BridgeRoute& route : kRoutes)
+    if (route.type == type) return &route;
+  return nullptr;
+}
+
 void LirexController::handleBridgeMessage(const char* text, size_t length) {
-  // A message holds a whole state record and CC map: too large for the stack.
-  auto message = std::make_unique<BridgeMessage>();
-  if (!parseBridgeMessage(text, length, *message)) {
-    std::fprintf(stderr, "lirex-plugin-shell: malformed bridge message (%zu bytes)\n", length);
-    return;
+  std::string type;
+  if (parseBridgeMessageType(text, length, type)) {
+    // Any other type is ignored, as is a known type missing what it needs.
+    // The type's own reading cannot refuse a text checked above; should it
+    // ever, the text counts as malformed all the same.
+    const BridgeRoute* route = findBridgeRoute(type);
+    if (!route || route->dispatch(*this, text, length)) return;
   }
-  const std::string& type = message->type;
-  if (type == "lirex.ready") {
-    sendHello();
-  } else if (message->diagOp == kDiagOpStimulus) {
-    // Accepted and ignored: this product has no stimuli.
-  } else if (message->diagOp == kDiagOpUnsubscribe) {
-    unsubscribeFeeds();
-  } else if (message->diagOp == kDiagOpSubscribe) {
-    subscribeFeeds(message->feeds, message->hz);
-  } else if (type == "lirex.loadFactoryPreset" && !message->id.empty()) {
-    loadFactoryPresetById(message->id);
-  } else if (bankControl.handleMessage(*message)) {
-    // A sound-pack message.
-  } else if (type == "lirex.setParam" && message->hasValue) {
-    setParamFromPage(*message);
-  } else if (type == "lirex.beginEdit") {
-    if (const lirex_param_desc* desc = namedParameter(*message)) beginEdit(desc->id);
-  } else if (type == "lirex.endEdit") {
-    if (const lirex_param_desc* desc = namedParameter(*message)) endEdit(desc->id);
-  } else if (type == "lirex.getState") {
-    sendStateToPage();
-  } else if (type == "lirex.setCcMap" && message->hasMap) {
-    adoptCcMap(message->map, true);
-  } else if (type == "lirex.setState" && message->hasState) {
-    applyStateFromPage(*message, length);
-  } else if (type == "lirex.noteOn" || type == "lirex.noteOff") {
-    // The editor cannot play notes into the processor; the line helps whoever
-    // is debugging the page.
-    std::fprintf(stderr, "lirex-plugin-shell: bridge %s note=%d\n", type.c_str(), truncatedNote(message->note));
-  }
+  std::fprintf(stderr, "lirex-plugin-shell: malformed bridge message (%zu bytes)\n", length);
 }
 
 void LirexController::sendHello() {
-  refreshPresetState();
+  const PresetStateFacts& presetState = refreshPresetState();
   double normalized[LIREX_PARAM_COUNT];
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) normalized[i] = getParamNormalized(i);
+  currentNormalizedValues(normalized);
   std::string out;
-  writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, runtimeReport, hostFacts, presetState});
-  sendToUi(out);
-  helloSent = true;
+  writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, hostFacts.runtimeReport(), hostFacts.facts(),
+                       presetState});
+  pageBridge.send(out);
+  pageBridge.noteHelloSent();
 }
 
-void LirexController::loadFactoryPresetById(const std::string& id) {
+void LirexController::acceptStimulus(const StimulusMessage& /*message*/) {
+  // Accepted and ignored: this product has no stimuli.
+}
+
+void LirexController::loadFactoryPresetFromPage(const FactoryPresetMessage& message) {
   for (int index = 0; index < LIREX_FACTORY_PRESET_COUNT; ++index) {
-    if (id != LIREX_FACTORY_PRESETS[index].id) continue;
+    if (message.id != LIREX_FACTORY_PRESETS[index].id) continue;
     const ParamValue value = static_cast<double>(index) / (LIREX_FACTORY_PRESET_COUNT - 1);
     beginEdit(kFactoryProgramListId);
     setParamNormalized(kFactoryProgramListId, value);
@@ -97,53 +126,86 @@ void LirexController::loadFactoryPresetById(const std::string& id) {
   }
 }
 
-void LirexController::setParamFromPage(const BridgeMessage& message) {
+void LirexController::sendBankStateToPage() { bankControl.handleBankStateQuery(); }
+
+void LirexController::loadBankFromPage(const BankLoadRequest& request) { bankControl.handleLoadBank(request); }
+
+void LirexController::loadBankPresetFromPage(const BankPresetRequest& request) {
+  bankControl.handleLoadBankPreset(request);
+}
+
+void LirexController::pickFolderFromPage() { bankControl.handlePickFolder(); }
+
+void LirexController::setPadOverridesFromPage(const PadOverridesRequest& request) {
+  bankControl.handleSetPadOverrides(request);
+}
+
+void LirexController::setParamFromPage(const SetParamMessage& message) {
   // A value that is not finite counts as missing: it must never reach the host.
-  if (!std::isfinite(message.value)) return;
-  const lirex_param_desc* desc = namedParameter(message);
+  if (!message.value || !std::isfinite(*message.value)) return;
+  const lirex_param_desc* desc = namedParameter(message.path);
   if (!desc) return;
-  const ParamValue normalized = lirex_param_normalize(*desc, message.value);
-  echoParamId = static_cast<int32>(desc->id);
-  echoValue = normalized;
-  // The override consumes the echo values: the page hears nothing back.
+  const ParamValue normalized = lirex_param_normalize(*desc, *message.value);
+  // The override consumes the echo: the page hears nothing back.
+  pageBridge.expectEcho(desc->id, normalized);
   setParamNormalized(desc->id, normalized);
   performEdit(desc->id, normalized);
+}
+
+void LirexController::beginEditFromPage(const ParamPathMessage& message) {
+  if (const lirex_param_desc* desc = namedParameter(message.path)) beginEdit(desc->id);
+}
+
+void LirexController::endEditFromPage(const ParamPathMessage& message) {
+  if (const lirex_param_desc* desc = namedParameter(message.path)) endEdit(desc->id);
 }
 
 void LirexController::sendStateToPage() {
   double plain[LIREX_PARAM_COUNT];
   currentPlainValues(plain);
-  const std::string document =
-      writeStateJson(plain, -1, ccMapSet ? &ccMap : nullptr, SamplerAssetDiagnostic::None,
-                     SamplerZoneProgram::LegacySingleZone, nullptr, &bankControl.padOverrides(), nullptr);
-  presetState.lastStateBytes = static_cast<int64>(document.size());
-  recordLifecycle(DiagnosticLifecycleKind::StateSaved, -1)
+  StateChunk state;
+  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) state.params[i] = plain[i];
+  if (ccMapSet) state.ccMap = ccMap;
+  state.padOverrides = bankControl.padOverrides();
+  const std::string document = writeStateJson(state);
+  presets.noteStateBytes(static_cast<int64>(document.size()));
+  lifecycleFeed.record(DiagnosticLifecycleKind::StateSaved, -1)
       .addNumber("stateBytes", static_cast<double>(document.size()))
       .addString("source", "ui");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
   std::string out;
   writeStateMessageJson(out, document);
-  sendToUi(out);
+  pageBridge.send(out);
 }
 
-void LirexController::applyStateFromPage(const BridgeMessage& message, size_t textLength) {
-  const StateChunk& state = message.state;
+void LirexController::setCcMapFromPage(const CcMapMessage& message) {
+  if (message.map) adoptCcMap(*message.map, true);
+}
+
+void LirexController::applyStateFromPage(const StateMessage& message) {
+  if (!message.state) return;
+  const StateChunk& state = *message.state;
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) {
     // Values that are not finite are skipped, as for "lirex.setParam".
-    if (!state.paramPresent[i] || !std::isfinite(state.paramValues[i])) continue;
-    const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[i], state.paramValues[i]);
+    if (!state.params[i] || !std::isfinite(*state.params[i])) continue;
+    const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[i], *state.params[i]);
     beginEdit(i);
     setParamNormalized(i, normalized);
     performEdit(i, normalized);
     endEdit(i);
   }
-  if (state.ccMapPresent) adoptCcMap(state.ccMap, true);
-  if (bankBridge->applyPadOverrides(state.padOverrides)) bankControl.adoptRestoredPadOverrides(state.padOverrides);
+  if (state.ccMap) adoptCcMap(*state.ccMap, true);
+  const SamplerPadOverrides pads = state.padOverrides.value_or(SamplerPadOverrides());
+  if (bankBridge->applyPadOverrides(pads)) bankControl.adoptRestoredPadOverrides(pads);
   bankControl.sendBankState("restore");
-  recordLifecycle(DiagnosticLifecycleKind::StateRestored, -1)
-      .addNumber("stateBytes", static_cast<double>(textLength))
+  lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
+      .addNumber("stateBytes", static_cast<double>(message.textBytes))
       .addString("source", "ui");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
 }
+
+void LirexController::logNoteOn(const NoteMessage& message) { logNote("lirex.noteOn", message); }
+
+void LirexController::logNoteOff(const NoteMessage& message) { logNote("lirex.noteOff", message); }
 
 }  // namespace lirex

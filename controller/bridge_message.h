@@ -1,55 +1,85 @@
-// BridgeMessage: one message from the editor page, parsed from its JSON text.
-// Every message is one object whose member "type" names it; the other
-// members fill the fields below when present. Built fresh for each message
-// and discarded after dispatch.
+// The page's messages: one JSON object each, whose member "type" names it.
+//
+// A text is read in two steps. parseBridgeMessageType finds the type
+// wherever it stands in the object and checks every member against the one
+// rule for its key, whatever the type: a member of the wrong kind, a
+// malformed nested document or anything but whitespace after the object
+// refuses the whole text. The controller then reads the small record the
+// type carries with the matching parseBridgeMessage; the records below name
+// the types that carry them. Every reader stops at text + length: the text
+// handed over is not terminated. Main thread only.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
+#include "banks/bank_requests.h"
 #include "ccmap/cc_map.h"
 #include "state/state_chunk.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace lirex {
 
-enum BridgeDiagOp : uint8_t {
-  kDiagOpNone = 0,
-  kDiagOpSubscribe = 1,    // "lirex.diag.subscribe"
-  kDiagOpUnsubscribe = 2,  // "lirex.diag.unsubscribe"
-  kDiagOpStimulus = 3,     // "lirex.diag.stimulus"
+// "lirex.beginEdit", "lirex.endEdit": the parameter's path.
+struct ParamPathMessage {
+  std::string path;
 };
 
-struct BridgeMessage {
-  std::string type;
+// "lirex.setParam": a plain value for the parameter at path.
+struct SetParamMessage {
   std::string path;
+  std::optional<double> value;
+};
+
+// "lirex.loadFactoryPreset"
+struct FactoryPresetMessage {
   std::string id;
-  std::string source;
-  std::string bankPath;
-  std::string url;
-  std::string sha256;
-  std::string instrument;
-  double value = 0;
-  bool hasValue = false;
+};
+
+// "lirex.diag.subscribe": the feed bits of every name in "feeds" (unknown
+// names add none) and the rate asked for.
+struct FeedSubscribeMessage {
+  uint32_t feeds = 0;
+  double hz = 0;
+};
+
+// "lirex.diag.stimulus": the member "kind" of "stimulus".
+struct StimulusMessage {
+  std::string kind;
+};
+
+// "lirex.noteOn", "lirex.noteOff"
+struct NoteMessage {
   double note = 0;
   double velocity = 0;
-  StateChunk state;
-  bool hasState = false;
-  CcMap map;
-  bool hasMap = false;  // the map member really was a CC map
-  SamplerPadOverrides pads;
-  bool hasPads = false;
-  uint8_t diagOp = kDiagOpNone;
-  uint32_t feeds = 0;  // diagnostic feed bits
-  double hz = 0;
-  std::string stimulusKind;
 };
 
-// True when the text is one acceptable message; fills message (which must
-// be freshly constructed). A member of the wrong kind, a malformed nested
-// document or anything but whitespace after the object refuses the whole
-// text. Never reads past text + length.
-bool parseBridgeMessage(const char* text, size_t length, BridgeMessage& message);
+// "lirex.setCcMap": present only when "map" really was a CC map (an array, or
+// an object with a "bindings" array).
+struct CcMapMessage {
+  std::optional<CcMap> map;
+};
+
+// "lirex.setState": the state document, and the size of the whole message
+// text, which the restore reports.
+struct StateMessage {
+  std::optional<StateChunk> state;
+  size_t textBytes = 0;
+};
+
+// True when the text is one acceptable message; type is its last "type"
+// member, empty when it has none (an empty object "{}" is accepted as it
+// stands, and what follows it is not read).
+bool parseBridgeMessageType(const char* text, size_t length, std::string& type);
+
+// The record of a message, for each record above; true when the text is
+// acceptable, so exactly when parseBridgeMessageType accepts it. The record
+// must be freshly constructed. A member that occurs twice is read twice:
+// texts and numbers take the later value, feed names add up, the later map
+// or pad set replaces the earlier, and a second state document is applied
+// over the first.
+template <class Record>
+bool parseBridgeMessage(const char* text, size_t length, Record& record);
 
 }  // namespace lirex

@@ -3,18 +3,14 @@
 // own (controller_notify.cpp) whenever it has something to report.
 #include "controller/lirex_controller.h"
 
-#include "pluginterfaces/vst/ivstmessage.h"
+#include "messages/message_ids.h"
 
-#include <algorithm>
+#include "pluginterfaces/vst/ivstmessage.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace lirex {
-
-namespace {
-constexpr double kSlowestCadenceHz = 1;
-}
 
 void LirexController::tickCadence() {
   pollTransport();
@@ -24,20 +20,16 @@ void LirexController::tickCadence() {
 void LirexController::pollTransport() {
   IMessage* message = allocateMessage();
   if (!message) return;  // the next tick tries again
-  message->setMessageID("lirex.diag.transportPoll");
-  if (IAttributeList* attributes = message->getAttributes()) attributes->setInt("reset", transportResetPending ? 1 : 0);
+  message->setMessageID(message_id::kTransportPoll);
+  const bool reset = transportFeed.takeResetRequest();
+  if (IAttributeList* attributes = message->getAttributes())
+    attributes->setInt(message_id::kResetAttribute, reset ? 1 : 0);
   sendMessage(message);
   message->release();
-  transportResetPending = false;
 }
 
-void LirexController::drainProcessorFeeds() { sendToProcessor("lirex.diag.feedDrain", nullptr); }
+void LirexController::drainProcessorFeeds() { sendToProcessor(message_id::kFeedDrain, nullptr); }
 
-void LirexController::sendResetCounters() { sendToProcessor("lirex.diag.resetCounters", nullptr); }
-
-double LirexController::cadenceIntervalSeconds() const {
-  const double rate = feedHz > 0 ? feedHz : kCadenceHz;
-  return 1.0 / std::clamp(rate, kSlowestCadenceHz, kCadenceHz);
-}
+void LirexController::sendResetCounters() { sendToProcessor(message_id::kResetCounters, nullptr); }
 
 }  // namespace lirex

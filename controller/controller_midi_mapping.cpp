@@ -3,6 +3,7 @@
 #include "controller/lirex_controller.h"
 
 #include "ccmap/cc_map_json.h"
+#include "messages/message_ids.h"
 
 #include <algorithm>
 
@@ -38,19 +39,19 @@ void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) {
   ccMapSet = true;
   if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
   sendCcMapToProcessor();
-  recordLifecycle(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
-  publishLastLifecycle();
-  if (notifyPage && bridgeSink) {
+  lifecycleFeed.record(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
+  lifecycleFeed.publishLast();
+  if (notifyPage && pageBridge.connected()) {
     std::string out;
     writeCcMapChangedJson(out, ccMap);
-    sendToUi(out);
+    pageBridge.send(out);
   }
 }
 
 void LirexController::sendCcMapToProcessor() {
   std::string document;
   writeCcMapJson(document, ccMap);
-  sendToProcessor("lirex.ccMap", &document);
+  sendToProcessor(message_id::kCcMap, &document);
 }
 
 }  // namespace lirex

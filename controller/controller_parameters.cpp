@@ -1,8 +1,7 @@
 // Parameters: the host's changes, factory presets and the preset facts.
 #include "controller/lirex_controller.h"
 
-#include "controller/bridge_texts.h"
-#include "diagnostics/bounded_text.h"
+#include "messages/message_ids.h"
 #include "params/factory_presets.h"
 
 #include <cmath>
@@ -33,20 +32,10 @@ tresult PLUGIN_API LirexController::setParamNormalized(ParamID id, ParamValue va
   if (id == kFactoryProgramListId) {
     applyFactoryPreset(factoryProgramIndex(value));
     if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
-  } else if (static_cast<int32>(id) == echoParamId && value == echoValue) {
-    // The host handing back the page's own edit: the page knows already.
-    echoParamId = -1;
   } else {
-    sendParamChanged(id, value);
+    pageBridge.reportParamChange(id, value);
   }
   return result;
-}
-
-void LirexController::sendParamChanged(ParamID id, ParamValue normalized) {
-  if (id >= LIREX_PARAM_COUNT || !bridgeSink) return;
-  std::string out;
-  writeParamChangedJson(out, id, normalized);
-  sendToUi(out);
 }
 
 void LirexController::editParameter(ParamID id, ParamValue normalized) {
@@ -54,7 +43,7 @@ void LirexController::editParameter(ParamID id, ParamValue normalized) {
   // The base class's setter: the override above would report the change
   // to the page a second time.
   EditControllerEx1::setParamNormalized(id, normalized);
-  sendParamChanged(id, normalized);
+  pageBridge.sendParamChanged(id, normalized);
   performEdit(id, normalized);
   endEdit(id);
 }
@@ -63,30 +52,27 @@ void LirexController::restoreParameter(ParamID id, double plain) {
   // A value that is not finite would reach the host as a NaN parameter.
   if (!std::isfinite(plain)) return;
   const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[id], plain);
-  if (EditControllerEx1::setParamNormalized(id, normalized) != kResultOk) return;
-  if (static_cast<int32>(id) == echoParamId && normalized == echoValue)
-    echoParamId = -1;
-  else
-    sendParamChanged(id, normalized);
+  if (EditControllerEx1::setParamNormalized(id, normalized) == kResultOk) pageBridge.reportParamChange(id, normalized);
 }
 
 void LirexController::currentPlainValues(double (&plain)[LIREX_PARAM_COUNT]) {
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) plain[i] = lirex_param_denormalize(LIREX_PARAMS[i], getParamNormalized(i));
 }
 
-bool LirexController::presetDirty() {
-  if (!presetApplied) return false;
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (getParamNormalized(i) != appliedPresetValues[i]) return true;
-  return false;
+void LirexController::currentNormalizedValues(double (&normalized)[LIREX_PARAM_COUNT]) {
+  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) normalized[i] = getParamNormalized(i);
 }
 
-void LirexController::refreshPresetState() {
-  presetState.factoryCount = LIREX_FACTORY_PRESET_COUNT;
-  presetState.dirty = presetDirty();
-  presetState.userPresetsSupported = false;
-  presetState.bank = emptyBankFacts();
-  if (compiledBankCount() > 0) describeCompiledBank(0, presetState.bank);
+bool LirexController::presetDirty() {
+  double normalized[LIREX_PARAM_COUNT];
+  currentNormalizedValues(normalized);
+  return presets.dirty(normalized);
+}
+
+const PresetStateFacts& LirexController::refreshPresetState() {
+  double normalized[LIREX_PARAM_COUNT];
+  currentNormalizedValues(normalized);
+  return presets.refresh(normalized);
 }
 
 void LirexController::applyFactoryPreset(uint32 index) {
@@ -94,19 +80,15 @@ void LirexController::applyFactoryPreset(uint32 index) {
   const lirex_factory_preset& preset = LIREX_FACTORY_PRESETS[index];
   if (!preset.normalized_values) return;
 
-  setFieldText(presetState.currentId, preset.id);
-  setFieldText(presetState.currentName, preset.name);
-  for (uint32 i = 0; i < LIREX_PARAM_COUNT; ++i) appliedPresetValues[i] = preset.normalized_values[i];
-  presetApplied = true;
-
-  recordLifecycle(DiagnosticLifecycleKind::PresetLoaded, -1)
+  presets.noteFactoryPreset(preset);
+  lifecycleFeed.record(DiagnosticLifecycleKind::PresetLoaded, -1)
       .addString("id", preset.id)
       .addString("name", preset.name)
       .addNumber("index", index)
       .addString("origin", "factory");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
   const std::string noPayload;
-  sendToProcessor("lirex.diag.presetLoaded", &noPayload);
+  sendToProcessor(message_id::kPresetLoaded, &noPayload);
 
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) editParameter(i, preset.normalized_values[i]);
 }

@@ -17,17 +17,17 @@ tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   StateChunk chunk;
   if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
 
-  presetState.lastStateBytes = static_cast<int64>(document.size());
+  presets.noteStateBytes(static_cast<int64>(document.size()));
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (chunk.paramPresent[i]) restoreParameter(i, chunk.paramValues[i]);
-  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
-  bankControl.adoptRestoredPadOverrides(chunk.padOverrides);
+    if (chunk.params[i]) restoreParameter(i, *chunk.params[i]);
+  if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");
 
-  recordLifecycle(DiagnosticLifecycleKind::StateRestored, -1)
+  lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
       .addNumber("stateBytes", static_cast<double>(document.size()))
       .addString("source", "component");
-  publishLastLifecycle();
+  lifecycleFeed.publishLast();
   return kResultOk;
 }
 
@@ -43,8 +43,8 @@ tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (document.empty()) return kResultOk;
   StateChunk chunk;
   if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
-  if (chunk.ccMapPresent) adoptCcMap(chunk.ccMap, true);
-  bankControl.adoptRestoredPadOverrides(chunk.padOverrides);
+  if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
+  bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");
   return kResultOk;
 }

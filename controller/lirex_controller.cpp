@@ -3,7 +3,7 @@
 #include "controller/bank_bridge.h"
 #include "editor/cadence_clock.h"
 #include "editor/web_view_plug_view.h"
-#include "controller/host_identity.h"
+#include "messages/message_ids.h"
 #include "params/factory_presets.h"
 #include "params/lirex_parameter.h"
 
@@ -20,11 +20,11 @@ namespace lirex {
 LirexController::LirexController() : LirexController(systemMonotonicNanos) {}
 
 LirexController::LirexController(MonotonicNanosClock lifecycleClock)
-    : bankBridge(std::make_unique<BankBridge>(*this)),
-      bankControl(bankBridge.get()),
-      hostFacts(emptyHostFacts()),
-      presetState(emptyPresetStateFacts()),
-      lifecycleLog(std::move(lifecycleClock)) {}
+    : lifecycleFeed(std::move(lifecycleClock), pageBridge, feeds),
+      transportFeed(pageBridge, lifecycleFeed, feeds),
+      hostFacts(pageBridge, lifecycleFeed),
+      bankBridge(std::make_unique<BankBridge>(*this)),
+      bankControl(bankBridge.get()) {}
 
 // A host that releases the controller without terminating it must not leave
 // a timer calling into freed memory.
@@ -37,17 +37,17 @@ FUnknown* LirexController::createInstance(void* /*context*/) {
 tresult PLUGIN_API LirexController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
-  captureHostIdentity(context, hostFacts);
+  hostFacts.captureIdentity(context);
   publishParameters();
   publishFactoryPresets();
   refreshPresetState();
-  emitLifecycle(DiagnosticLifecycleKind::Created, -1);
+  lifecycleFeed.emit(DiagnosticLifecycleKind::Created, -1);
   startCadenceClock(context);
   return kResultOk;
 }
 
 tresult PLUGIN_API LirexController::terminate() {
-  emitLifecycle(DiagnosticLifecycleKind::Destroyed, -1);
+  lifecycleFeed.emit(DiagnosticLifecycleKind::Destroyed, -1);
   stopCadenceClock();
   return EditControllerEx1::terminate();
 }
@@ -100,21 +100,14 @@ void LirexController::adoptOfferedRunLoop(void* controller, FUnknown* offerer) {
   static_cast<LirexController*>(controller)->startCadenceClock(offerer);
 }
 
-void LirexController::setBridgeSink(Sink sink) { bridgeSink = std::move(sink); }
-
-void LirexController::sendToUi(const std::string& json) {
-  if (!bridgeSink) return;
-  // A copy: the sink may install another sink (or none) while it runs.
-  const Sink sink = bridgeSink;
-  sink(json);
-}
+void LirexController::setBridgeSink(Sink sink) { pageBridge.setSink(std::move(sink)); }
 
 tresult LirexController::sendToProcessor(const char* messageId, const std::string* payload) {
   IMessage* message = allocateMessage();
   if (!message) return kOutOfMemory;
   message->setMessageID(messageId);
   if (payload && message->getAttributes())
-    message->getAttributes()->setBinary("json", payload->data(), static_cast<uint32>(payload->size()));
+    message->getAttributes()->setBinary(message_id::kPayloadAttribute, payload->data(), static_cast<uint32>(payload->size()));
   const tresult result = sendMessage(message);
   message->release();
   return result;

@@ -9,19 +9,27 @@
 // cadence that polls the processor for diagnostic facts and forwards the
 // page's subscribed feeds, and the bank control.
 //
-// Its operations live in files by concern: lirex_controller.cpp (lifetime,
-// host plumbing), controller_parameters.cpp, controller_state.cpp,
+// It is built from small parts that own their fields: the page bridge and
+// its echo rule (PageBridge), the feed subscription, the lifecycle log and
+// its feed (LifecycleFeed), the transport feed, the host facts and runtime
+// report (HostFactsTracker), the preset facts and dirty rule
+// (PresetTracker), and the bank control behind its BankBridge. The
+// controller composes them and forwards the VST 3 calls; its operations live
+// in files by concern: lirex_controller.cpp (lifetime, host plumbing),
+// controller_parameters.cpp, controller_state.cpp,
 // controller_midi_mapping.cpp, bridge_dispatch.cpp, controller_notify.cpp,
 // controller_cadence.cpp and controller_lifecycle.cpp.
 #pragma once
 
 #include "banks/bank_control.h"
 #include "ccmap/cc_map.h"
+#include "controller/feed_subscription.h"
+#include "controller/host_facts_tracker.h"
+#include "controller/lifecycle_feed.h"
+#include "controller/page_bridge.h"
+#include "controller/preset_tracker.h"
+#include "controller/transport_feed.h"
 #include "editor/bridge_host.h"
-#include "diagnostics/host_facts.h"
-#include "diagnostics/lifecycle_log.h"
-#include "diagnostics/preset_state_facts.h"
-#include "diagnostics/transport_fact.h"
 #include "params/param_catalogue.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -29,6 +37,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace lirex {
 
@@ -36,10 +45,14 @@ namespace lirex {
 // carries the same id.
 constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = 0x3F010001;
 
-// The cadence's rate, which is also the fastest feed rate a page may ask for.
-constexpr double kCadenceHz = 30;
-
-struct BridgeMessage;
+struct FactoryPresetMessage;
+struct FeedSubscribeMessage;
+struct StimulusMessage;
+struct NoteMessage;
+struct ParamPathMessage;
+struct SetParamMessage;
+struct CcMapMessage;
+struct StateMessage;
 
 class LirexController : public Steinberg::Vst::EditControllerEx1,
                         public Steinberg::Vst::IMidiMapping,
@@ -78,35 +91,20 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // timer and the diagnostic exports call it.
   void tickCadence();
   // 1 / feed rate (30 Hz when none was asked for), limited to 1..30 Hz.
-  double cadenceIntervalSeconds() const;
+  double cadenceIntervalSeconds() const { return feeds.cadenceIntervalSeconds(); }
   void sendResetCounters();
 
-  // ---- operations other parts of the controller side call
-  // Hands one message to the page's sink, if one is installed.
-  void sendToUi(const std::string& json);
-  // "lirex.paramChanged" for parameters 0..20 while a sink is installed.
-  void sendParamChanged(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized);
-  // Loads factory preset 0..6 into the parameters and reports each value to
-  // the host as a complete edit; other indices do nothing.
-  void applyFactoryPreset(Steinberg::uint32 index);
-  // True once any parameter differs from the factory preset applied last;
-  // false while none has been applied.
-  bool presetDirty();
   // Takes a CC map: the host re-reads the MIDI mapping, the processor gets
   // the map, and the page is told when notifyPage is set.
   void adoptCcMap(const CcMap& map, bool notifyPage);
-  void adoptTransportFact(const TransportFact& fact);
-  void adoptHostFacts(const HostFacts& facts);
-  // Appends a lifecycle event for the caller to add details to; the caller
-  // then publishes it with publishLastLifecycle.
-  DiagnosticLifecycleEvent& recordLifecycle(DiagnosticLifecycleKind kind, int64_t atFrame);
-  void publishLastLifecycle();
-  void replayLifecycle();
+  // True once any parameter differs from the factory preset applied last;
+  // false while none has been applied.
+  bool presetDirty();
 
   // What the controller knows, for diagnostics and tests.
-  const HostFacts& currentHostFacts() const { return hostFacts; }
-  const PresetStateFacts& currentPresetState() const { return presetState; }
-  const DiagnosticLifecycleLog& lifecycle() const { return lifecycleLog; }
+  const HostFacts& currentHostFacts() const { return hostFacts.facts(); }
+  const PresetStateFacts& currentPresetState() const { return presets.facts(); }
+  const DiagnosticLifecycleLog& lifecycle() const { return lifecycleFeed.log(); }
   const BankControl& banks() const { return bankControl; }
 
   OBJ_METHODS(LirexController, EditControllerEx1)
@@ -130,7 +128,11 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult sendToProcessor(const char* messageId, const std::string* payload);
 
   // controller_parameters.cpp
-  void refreshPresetState();
+  // Loads factory preset 0..6 into the parameters and reports each value to
+  // the host as a complete edit; other indices do nothing.
+  void applyFactoryPreset(Steinberg::uint32 index);
+  void currentNormalizedValues(double (&normalized)[LIREX_PARAM_COUNT]);
+  const PresetStateFacts& refreshPresetState();
   void restoreParameter(Steinberg::Vst::ParamID id, double plain);
   void editParameter(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized);
   void currentPlainValues(double (&plain)[LIREX_PARAM_COUNT]);
@@ -138,12 +140,34 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // controller_midi_mapping.cpp
   void sendCcMapToProcessor();
 
-  // bridge_dispatch.cpp
+  // bridge_dispatch.cpp: one table of the page's message types, each with
+  // the record it carries and its handler.
+  struct BridgeRoute;
+  static const BridgeRoute* findBridgeRoute(std::string_view type);
+  template <class Record, void (LirexController::*Handle)(const Record&)>
+  static bool dispatchRecord(LirexController& controller, const char* text, size_t length);
+  template <void (LirexController::*Handle)()>
+  static bool dispatchBare(LirexController& controller, const char* text, size_t length);
   void sendHello();
-  void loadFactoryPresetById(const std::string& id);
-  void setParamFromPage(const BridgeMessage& message);
+  void acceptStimulus(const StimulusMessage& message);
+  void loadFactoryPresetFromPage(const FactoryPresetMessage& message);
+  void sendBankStateToPage();
+  void loadBankFromPage(const BankLoadRequest& request);
+  void loadBankPresetFromPage(const BankPresetRequest& request);
+  void pickFolderFromPage();
+  void setPadOverridesFromPage(const PadOverridesRequest& request);
+  void setParamFromPage(const SetParamMessage& message);
+  void beginEditFromPage(const ParamPathMessage& message);
+  void endEditFromPage(const ParamPathMessage& message);
   void sendStateToPage();
-  void applyStateFromPage(const BridgeMessage& message, size_t textLength);
+  void setCcMapFromPage(const CcMapMessage& message);
+  void applyStateFromPage(const StateMessage& message);
+  void logNoteOn(const NoteMessage& message);
+  void logNoteOff(const NoteMessage& message);
+
+  // controller_lifecycle.cpp
+  void subscribeFromPage(const FeedSubscribeMessage& message);
+  void unsubscribeFromPage();
 
   // controller_cadence.cpp
   void pollTransport();
@@ -151,48 +175,19 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   static void cadenceClockTick(void* controller);
   static void adoptOfferedRunLoop(void* controller, Steinberg::FUnknown* offerer);
 
-  // controller_lifecycle.cpp
-  void emitLifecycle(DiagnosticLifecycleKind kind, int64_t atFrame);
-  void subscribeFeeds(uint32_t feeds, double hz);
-  void unsubscribeFeeds();
-  bool feedSubscribed(uint32_t feed) const { return (subscribedFeeds & feed) != 0; }
-  void sendTransport(const TransportFact& fact, double nowMs);
-
-  // controller_notify.cpp
-  void adoptRuntimeReport(const void* bytes, Steinberg::uint32 size);
-  void noteTempoAndTimeSignature(const TransportFact& fact);
-  void recordHostChange(const char* kindName, const HostFacts& previous);
-
+  // The parts, in the order they are built: each one only borrows parts
+  // declared before it.
+  PageBridge pageBridge;
+  FeedSubscription feeds;
+  LifecycleFeed lifecycleFeed;
+  TransportFeed transportFeed;
+  HostFactsTracker hostFacts;
+  PresetTracker presets;
   std::unique_ptr<BankBridge> bankBridge;
   BankControl bankControl;
-  Sink bridgeSink;
-
-  // The page's own last edit, so that the host's echo of it is not sent back.
-  Steinberg::int32 echoParamId = -1;
-  double echoValue = -1.0;
 
   CcMap ccMap;
   bool ccMapSet = false;
-
-  HostFacts hostFacts;
-  std::string runtimeReport;
-  bool helloSent = false;
-  PresetStateFacts presetState;
-  double appliedPresetValues[LIREX_PARAM_COUNT] = {};
-  bool presetApplied = false;
-
-  uint32_t subscribedFeeds = 0;
-  double feedHz = 0;
-  DiagnosticLifecycleLog lifecycleLog;
-
-  TransportFact lastTransport;
-  bool hasTransport = false;
-  double lastTempo = 0;
-  int32_t lastNumerator = 0;
-  int32_t lastDenominator = 0;
-  double lastTransportSentMs = -1;
-  bool transportResetPending = false;
-  int32_t hostChangeSeq = 0;
 
   void* cadenceClock = nullptr;
 };

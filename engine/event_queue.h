@@ -7,16 +7,25 @@
 // thread while no block runs.
 #pragma once
 
+#include "engine/kernel_abi.h"
+
 #include <array>
 #include <cstdint>
 
 namespace lirex {
 
+// The queue numbers its records' kinds from 0; the kernel's push_event numbers
+// the same kinds from 1 (kernel_abi.h). kernelEventKind is the one translation.
 enum EngineEventKind : uint32_t {
   kEngineEventParameter = 0,
   kEngineEventNoteOn = 1,
   kEngineEventNoteOff = 2,
 };
+
+constexpr uint32_t kernelEventKind(uint32_t engineKind) noexcept { return engineKind + 1; }
+static_assert(kernelEventKind(kEngineEventParameter) == PENDULA_KERNEL_EVENT_PARAMETER);
+static_assert(kernelEventKind(kEngineEventNoteOn) == PENDULA_KERNEL_EVENT_NOTE_ON);
+static_assert(kernelEventKind(kEngineEventNoteOff) == PENDULA_KERNEL_EVENT_NOTE_OFF);
 
 struct EngineEvent {
   uint32_t kind = kEngineEventParameter;

@@ -32,6 +32,10 @@ extern "C" {
 #define PENDULA_KERNEL_QUANTUM 128
 /* Floats in the planar output view: channel 0 at 0..127, channel 1 at 128..255. */
 #define PENDULA_KERNEL_OUTPUT_VIEW_FLOATS 256
+/* Instances alive at once: create refuses a further one. */
+#define PENDULA_KERNEL_MAX_INSTANCES 32
+/* Events one instance holds for its next process call: push_event refuses a further one. */
+#define PENDULA_KERNEL_EVENT_CAPACITY 64
 
 /* Event kinds for push_event. */
 #define PENDULA_KERNEL_EVENT_PARAMETER 1u

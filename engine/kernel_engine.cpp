@@ -91,7 +91,7 @@ void KernelEngine::deliverEvent(const EngineEvent& event, uint32_t frame, NoteCh
     return;
   }
   const bool on = event.kind == kEngineEventNoteOn;
-  const uint32_t kind = on ? PENDULA_KERNEL_EVENT_NOTE_ON : PENDULA_KERNEL_EVENT_NOTE_OFF;
+  const uint32_t kind = kernelEventKind(event.kind);
   const double value = on ? event.value : 0.0;
   const double status = kernel_.pushEvent(kind, frame, static_cast<uint32_t>(event.note), value);
   if (check == kNotesUnchecked) return;

@@ -38,10 +38,9 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace lirex {
-
-struct StateChunk;
 
 // Outcomes of recalling a compiled bank named by a restored state.
 enum SampleBankRecall : uint32_t {
@@ -143,8 +142,9 @@ class KernelEngine {
   // [main-thread] from here on.
   bool requestSampleBankIndex(uint32_t index);
   // kRecallBankNotInBuild (and a code-27 record) when the restored state
-  // names a bank, else kRecallNoBank.
-  uint32_t recallSampleBank(const StateChunk& chunk);
+  // names a bank, else kRecallNoBank. bankId is the id of the bank the state
+  // names, empty when it names none.
+  uint32_t recallSampleBank(std::string_view bankId);
   void unloadSampleBankContent() {}
   // Records kRecallBankNotInBuild (code 27) and kRecallHashDiffers (code 28).
   void recordBankRecallFailure(uint32_t outcome, const char* bankId);

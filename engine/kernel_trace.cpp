@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/kernel_abi.h"
+
 namespace lirex::trace {
 
 namespace {
@@ -50,8 +52,9 @@ void parameterPush(const void* engine, uint32_t frame, uint32_t index, double va
                    double status) noexcept {
   FILE* file = traceFile();
   if (!file) return;
-  std::fprintf(file, "E this=%p blk=%llu frame=%u kind=1 a=%u value=%.17g src=%s status=%g\n", engine,
-               blockCounter.load(std::memory_order_relaxed), frame, index, value, source, status);
+  std::fprintf(file, "E this=%p blk=%llu frame=%u kind=%u a=%u value=%.17g src=%s status=%g\n", engine,
+               blockCounter.load(std::memory_order_relaxed), frame, PENDULA_KERNEL_EVENT_PARAMETER, index, value,
+               source, status);
 }
 
 void notePush(const void* engine, uint32_t frame, uint32_t kind, int32_t note, double value, double status) noexcept {

@@ -5,9 +5,8 @@
 // them. Main thread only.
 #include "engine/kernel_engine.h"
 
-#include "state/state_chunk.h"
-
 #include <cstdio>
+#include <string>
 
 namespace lirex {
 
@@ -21,12 +20,10 @@ constexpr size_t kFormatBytes = 512;
 
 bool KernelEngine::requestSampleBankIndex(uint32_t /*index*/) { return false; }
 
-uint32_t KernelEngine::recallSampleBank(const StateChunk& chunk) {
-  if (!chunk.bank.present || chunk.bank.id[0] == '\0') return kRecallNoBank;
-  // The reader NUL-terminates the id; copy it bounded all the same.
-  char id[sizeof chunk.bank.id + 1] = {};
-  std::snprintf(id, sizeof id, "%.*s", static_cast<int>(sizeof chunk.bank.id), chunk.bank.id);
-  recordBankRecallFailure(kRecallBankNotInBuild, id);
+uint32_t KernelEngine::recallSampleBank(std::string_view bankId) {
+  if (bankId.empty()) return kRecallNoBank;
+  const std::string id(bankId);
+  recordBankRecallFailure(kRecallBankNotInBuild, id.c_str());
   return kRecallBankNotInBuild;
 }
 

@@ -3,13 +3,31 @@
 // the kernel exports.
 #include "engine/kernel_abi.h"
 
+#include "kernel/handle.h"
 #include "kernel/instance_table.h"
 #include "kernel/runtime_services.h"
+#include "kernel/synth_constants.h"
 #include "kernel/synth_processor.h"
 
 #include <new>
 
 namespace {
+
+// The kernel's sources name the ABI's numbers in their own headers, so that
+// they read without the ABI; here, where the kernel meets the ABI, each must
+// be the ABI's.
+namespace kernel = pendula::kernel;
+static_assert(kernel::MAX_FRAMES == PENDULA_KERNEL_QUANTUM);
+static_assert(kernel::PENDULA_MAX_FRAMES == PENDULA_KERNEL_QUANTUM);
+static_assert(kernel::kSlotOutputFloats == PENDULA_KERNEL_OUTPUT_VIEW_FLOATS);
+static_assert(kernel::MAX_INSTANCES == PENDULA_KERNEL_MAX_INSTANCES);
+static_assert(kernel::MAX_EVENTS == PENDULA_KERNEL_EVENT_CAPACITY);
+static_assert(kernel::EVENT_PARAMETER == PENDULA_KERNEL_EVENT_PARAMETER);
+static_assert(kernel::EVENT_NOTE_ON == PENDULA_KERNEL_EVENT_NOTE_ON);
+static_assert(kernel::EVENT_NOTE_OFF == PENDULA_KERNEL_EVENT_NOTE_OFF);
+static_assert(kernel::EVENT_CONTROL_CHANGE == PENDULA_KERNEL_EVENT_CONTROL_CHANGE);
+static_assert(kernel::PROCESSOR_EVENT_NOTE_ON == PENDULA_KERNEL_EVENT_NOTE_ON);
+static_assert(kernel::PROCESSOR_EVENT_NOTE_OFF == PENDULA_KERNEL_EVENT_NOTE_OFF);
 
 // The exported name of an entry point, as traps report it.
 #define PENDULA_KERNEL_SYMBOL_NAME(suffix) PENDULA_KERNEL_PREFIX #suffix

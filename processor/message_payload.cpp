@@ -1,20 +1,18 @@
 #include "processor/message_payload.h"
 
+#include "messages/message_ids.h"
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace lirex {
-
-namespace {
-constexpr const char* kPayloadAttribute = "json";
-}  // namespace
 
 std::optional<std::string> readJsonPayload(IMessage& message) {
   IAttributeList* attributes = message.getAttributes();
   if (!attributes) return std::nullopt;
   const void* bytes = nullptr;
   uint32 size = 0;
-  if (attributes->getBinary(kPayloadAttribute, bytes, size) != kResultOk) return std::nullopt;
+  if (attributes->getBinary(message_id::kPayloadAttribute, bytes, size) != kResultOk) return std::nullopt;
   if (size == 0) return std::string();
   if (!bytes) return std::nullopt;
   return std::string(static_cast<const char*>(bytes), size);
@@ -24,7 +22,7 @@ void sendJsonMessage(const ComponentBase& sender, const char* messageId, const v
   IMessage* message = sender.allocateMessage();
   if (!message) return;
   message->setMessageID(messageId);
-  if (IAttributeList* attributes = message->getAttributes()) attributes->setBinary(kPayloadAttribute, bytes, size);
+  if (IAttributeList* attributes = message->getAttributes()) attributes->setBinary(message_id::kPayloadAttribute, bytes, size);
   sender.sendMessage(message);
   message->release();
 }

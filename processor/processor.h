@@ -25,9 +25,12 @@
 
 #include "base/source/fobject.h"
 
+#include <optional>
 #include <string>
 
 namespace lirex {
+
+struct StateChunk;
 
 // The controller's class identifier, for hosts that start from the processor.
 extern const Steinberg::FUID kControllerUid;
@@ -69,8 +72,17 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   // Sound packs and pad overrides (processor_sound_packs.cpp).
   void handleRuntimeBankRequest(const std::string& request);
   void handlePadOverrides(const std::string& document);
+  // Runs the loader on a pack folder and offers the staged bank to the
+  // engine; a failure is recorded and reported at once. message receives the
+  // outcome's text.
+  uint32_t loadRuntimeBankFromPath(const std::string& path, const std::string& source, const std::string& instrument,
+                                   std::string& message);
   // The pad-override and bank steps of setState.
   void restoreSoundPackState(const StateChunk& chunk);
+  void rememberRuntimeBank(const std::string& source, const std::string& locator, const std::string& sha256,
+                           const std::string& instrument);
+  // The bank reference and the pads getState writes.
+  void writeSoundPackState(StateChunk& document) const;
 
   KernelEngine engine;
   HostFacts hostFacts = emptyHostFacts();
@@ -80,9 +92,14 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
 
   // Bytes of the last "lirex.diag.presetLoaded", kept verbatim.
   std::string loadedPresetId;
+  // Where the runtime bank the engine holds came from. Set only when the
+  // engine accepts a bank, which this engine never does, so they stay empty.
+  std::string bankSource;      // its source name
+  std::string bankLocator;     // the folder it was loaded from
+  std::string bankSha256;      // the pack's hash as the controller knows it
+  std::string bankInstrument;  // the instrument or kit it plays
   // The MIDI CC map last received or restored, carried by the state.
-  CcMap ccMap;
-  bool ccMapPresent = false;
+  std::optional<CcMap> ccMap;
 };
 
 }  // namespace lirex

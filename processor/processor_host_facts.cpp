@@ -3,6 +3,7 @@
 // "lirex.diag.hostFacts". Main thread.
 #include "processor/processor.h"
 
+#include "messages/message_ids.h"
 #include "processor/host_facts_capture.h"
 #include "processor/message_payload.h"
 
@@ -10,7 +11,7 @@ namespace lirex {
 
 void LirexProcessor::reportHostFacts() {
   captureHostFacts(hostFacts, {processSetup, getLatencySamples(), audioInputs, audioOutputs});
-  sendJsonMessage(*this, "lirex.diag.hostFacts", &hostFacts, sizeof hostFacts);
+  sendJsonMessage(*this, message_id::kHostFacts, &hostFacts, sizeof hostFacts);
 }
 
 }  // namespace lirex

@@ -5,6 +5,7 @@
 #include "processor/processor.h"
 
 #include "ccmap/cc_map_json.h"
+#include "messages/message_ids.h"
 #include "processor/message_payload.h"
 
 #include <cstring>
@@ -19,26 +20,23 @@ tresult PLUGIN_API LirexProcessor::notify(IMessage* message) {
   if (!id) return AudioEffect::notify(message);
   const auto is = [id](const char* name) { return std::strcmp(id, name) == 0; };
 
-  if (is("lirex.diag.transportPoll")) {
+  if (is(message_id::kTransportPoll)) {
     // A reset asks for the transport afresh; this processor reports none, so
     // there is no last fact to forget.
-  } else if (is("lirex.diag.feedDrain") || is("lirex.diag.resetCounters")) {
+  } else if (is(message_id::kFeedDrain) || is(message_id::kResetCounters)) {
     // The processor keeps no feeds and no counters of its own.
-  } else if (is("lirex.diag.presetLoaded")) {
+  } else if (is(message_id::kPresetLoaded)) {
     loadedPresetId = readJsonPayload(*message).value_or(std::string());
-  } else if (is("lirex.loadRuntimeBank")) {
+  } else if (is(message_id::kLoadRuntimeBank)) {
     if (const auto request = readJsonPayload(*message)) handleRuntimeBankRequest(*request);
-  } else if (is("lirex.padOverrides")) {
+  } else if (is(message_id::kPadOverrides)) {
     if (const auto document = readJsonPayload(*message)) handlePadOverrides(*document);
-  } else if (is("lirex.stageResourceSlot")) {
+  } else if (is(message_id::kStageResourceSlot)) {
     return kResultFalse;  // resource slots are not supported
-  } else if (is("lirex.ccMap")) {
+  } else if (is(message_id::kCcMap)) {
     CcMap received;
     const auto document = readJsonPayload(*message);
-    if (document && parseCcMapJson(document->data(), document->size(), received)) {
-      ccMap = received;
-      ccMapPresent = true;
-    }
+    if (document && parseCcMapJson(document->data(), document->size(), received)) ccMap = received;
   } else {
     // The SDK reads a text message's attributes without looking.
     if (!message->getAttributes()) return kResultFalse;

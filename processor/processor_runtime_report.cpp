@@ -4,6 +4,7 @@
 #include "processor/processor.h"
 
 #include "diagnostics/runtime_health_json.h"
+#include "messages/message_ids.h"
 #include "processor/message_payload.h"
 
 #include "pendula/build_settings.h"
@@ -15,7 +16,7 @@ void LirexProcessor::reportRuntimeDiagnostics(bool failed) {
   engine.drainRuntimeDiagnostics();
   const std::string report = writeRuntimeHealthJson(engine.diagnostics(), PENDULA_MODULE_ID, PENDULA_VERSION_STRING,
                                                     engine.sampleRate(), engine.maxBlockFrames(), failed);
-  sendJsonMessage(*this, "lirex.runtimeDiagnostics", report);
+  sendJsonMessage(*this, message_id::kRuntimeDiagnostics, report);
 }
 
 }  // namespace lirex

@@ -8,7 +8,6 @@
 #include "state/state_reader.h"
 #include "state/state_writer.h"
 
-#include <array>
 
 using namespace Steinberg;
 
@@ -18,14 +17,12 @@ tresult PLUGIN_API LirexProcessor::getState(IBStream* state) {
   if (!state) return kResultFalse;
   if (engine.realtimeDiagnosticsPending()) reportRuntimeDiagnostics(false);
 
-  std::array<double, LIREX_PARAM_COUNT> targets{};
-  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) targets[i] = engine.paramValue(i);
-  // This engine never holds a runtime bank, so no bank reference is written.
-  const std::shared_ptr<const SamplerPadOverrides> pads = engine.samplerPadOverrides();
-  const std::string document =
-      writeStateJson(targets, engine.variation(), ccMapPresent ? &ccMap : nullptr, SamplerAssetDiagnostic::None,
-                     SamplerZoneProgram::LegacySingleZone, nullptr, pads.get(), nullptr);
-  return writeStateStream(*state, document);
+  StateChunk document;
+  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) document.params[i] = engine.paramValue(i);
+  document.variation = engine.variation();
+  document.ccMap = ccMap;
+  writeSoundPackState(document);
+  return writeStateStream(*state, writeStateJson(document));
 }
 
 tresult PLUGIN_API LirexProcessor::setState(IBStream* state) {
@@ -35,12 +32,9 @@ tresult PLUGIN_API LirexProcessor::setState(IBStream* state) {
   if (!parseStateJson(bytes.data(), bytes.size(), chunk)) return kResultFalse;
 
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (chunk.paramPresent[i]) engine.setParamValue(i, chunk.paramValues[i]);
-  if (chunk.variation >= 0) engine.setVariation(chunk.variation);
-  if (chunk.ccMapPresent) {
-    ccMap = chunk.ccMap;
-    ccMapPresent = true;
-  }
+    if (chunk.params[i]) engine.setParamValue(i, *chunk.params[i]);
+  if (chunk.variation && *chunk.variation >= 0) engine.setVariation(*chunk.variation);
+  if (chunk.ccMap) ccMap = chunk.ccMap;
   restoreSoundPackState(chunk);
   return kResultOk;
 }

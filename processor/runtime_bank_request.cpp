@@ -1,6 +1,6 @@
 #include "processor/runtime_bank_request.h"
 
-#include "banks/staged_bank.h"
+#include "banks/runtime_bank_reply.h"
 
 namespace lirex {
 
@@ -30,8 +30,8 @@ RuntimeBankRequest parseRuntimeBankRequest(const std::string& text) {
   return request;
 }
 
-std::string runtimeBankReplyText(uint32_t outcome, const std::string& message) {
-  return std::string(runtimeBankOutcomeName(outcome)) + "\n" + message;
+std::string runtimeBankReplyText(uint32_t outcome, const std::string& message, const StagedBank* accepted) {
+  return encodeRuntimeBankReply(runtimeBankOutcomeName(outcome), message, accepted);
 }
 
 }  // namespace lirex

@@ -2,6 +2,8 @@
 // ("lirex.runtimeBankResult"), exchanged with the controller's bank control.
 #pragma once
 
+#include "banks/staged_bank.h"
+
 #include <cstdint>
 #include <string>
 
@@ -17,7 +19,9 @@ struct RuntimeBankRequest {
 
 RuntimeBankRequest parseRuntimeBankRequest(const std::string& text);
 
-// The outcome's name, a line feed and the outcome's message.
-std::string runtimeBankReplyText(uint32_t outcome, const std::string& message);
+// The outcome's name, a line feed and the outcome's message; for a bank the
+// engine accepted, its description follows (the bank reply format of
+// banks/runtime_bank_reply.h, which the controller reads).
+std::string runtimeBankReplyText(uint32_t outcome, const std::string& message, const StagedBank* accepted);
 
 }  // namespace lirex

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: the main build (warnings as errors) with all unit,
-# integration and real-time tests; the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the concurrency tests under ThreadSanitizer;
-# and each fuzzer for a short bounded time.
+# Runs every test: the kernel and the engine built alone with their unit
+# tests; the main build (warnings as errors) with all unit, integration and
+# real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
+# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
+# bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -12,6 +13,10 @@ jobs="$(nproc)"
 run_tests() {
   ctest --test-dir "$root/$1" --output-on-failure -j "$jobs" "${@:2}"
 }
+
+echo "== kernel and engine alone (an upward dependency of either breaks this build)"
+scripts/build.sh build-engine-only -DPENDULA_ENGINE_ONLY=ON -DPENDULA_WERROR=ON
+run_tests build-engine-only
 
 echo "== main build"
 scripts/build.sh build -DPENDULA_WERROR=ON

@@ -11,24 +11,6 @@ namespace lirex {
 
 namespace {
 
-template <size_t Capacity>
-void storeText(char (&field)[Capacity], const std::string& text) {
-  std::memcpy(field, text.data(), text.size());
-  field[text.size()] = '\0';
-}
-
-// Stores a text that fits (at most Capacity - 1 bytes), else empties the
-// field. Returns whether the text was stored.
-template <size_t Capacity>
-bool storeTextOrClear(char (&field)[Capacity], const std::string& text) {
-  if (text.size() < Capacity) {
-    storeText(field, text);
-    return true;
-  }
-  field[0] = '\0';
-  return false;
-}
-
 struct BankTexts {
   std::string id, bankVersion, sha256, source, presetId, instrument, locator;
 
@@ -44,22 +26,22 @@ struct BankTexts {
   }
 };
 
-void applyBankTexts(const BankTexts& texts, StateBankRef& bank) {
-  if (texts.id.empty() || texts.id.size() >= sizeof bank.id) return;
-  storeText(bank.id, texts.id);
-  storeTextOrClear(bank.bankVersion, texts.bankVersion);
-  storeTextOrClear(bank.sha256, texts.sha256);
-  if (isBankSourceName(texts.source)) storeTextOrClear(bank.source, texts.source);
-  bank.present = true;
+void applyBankTexts(const BankTexts& texts, std::optional<StateBankRef>& reference) {
+  if (texts.id.empty() || texts.id.size() >= sizeof StateBankRef::id) return;
+  StateBankRef& bank = reference ? *reference : reference.emplace();
+  setBankRefText(bank.id, texts.id);
+  setBankRefText(bank.bankVersion, texts.bankVersion);
+  setBankRefText(bank.sha256, texts.sha256);
+  if (isBankSourceName(texts.source)) setBankRefText(bank.source, texts.source);
   // An empty locator or preset leaves what an earlier bank member stored.
-  if (!texts.locator.empty()) bank.locatorPresent = storeTextOrClear(bank.locator, texts.locator);
-  if (!texts.presetId.empty()) bank.presetIdPresent = storeTextOrClear(bank.presetId, texts.presetId);
-  if (!texts.instrument.empty()) storeTextOrClear(bank.instrument, texts.instrument);
+  if (!texts.locator.empty()) setBankRefText(bank.locator, texts.locator);
+  if (!texts.presetId.empty()) setBankRefText(bank.presetId, texts.presetId);
+  if (!texts.instrument.empty()) setBankRefText(bank.instrument, texts.instrument);
 }
 
 }  // namespace
 
-bool parseBankMember(Reader& reader, StateBankRef& bank) {
+bool parseBankMember(Reader& reader, std::optional<StateBankRef>& bank) {
   BankTexts texts;
   std::string key;
   const bool parsed = readObject(reader, &key, [&] {
@@ -80,7 +62,7 @@ bool parseBankMember(Reader& reader, StateBankRef& bank) {
 int resolveBankStateRef(const StateChunk& chunk, uint32_t& compiledBankIndex) {
   // The engine's bank recall answers 2 for a bank the product does not hold.
   constexpr int kBankNotContained = 2;
-  return chunk.bank.present && chunk.bank.id[0] != '\0' ? kBankNotContained : 0;
+  return chunk.bank && chunk.bank->id[0] != '\0' ? kBankNotContained : 0;
 }
 
 }  // namespace lirex

@@ -6,6 +6,7 @@
 #include "state/state_chunk.h"
 
 #include <cstdint>
+#include <optional>
 
 namespace lirex {
 
@@ -23,7 +24,8 @@ bool parseSamplerMember(Reader& reader, StateChunk& chunk);
 bool parseAuthoredStateMember(Reader& reader, StateChunk& chunk);
 
 // "bank": the bank reference; texts that do not fit their fields are left
-// out by the rules of StateBankRef.
-bool parseBankMember(Reader& reader, StateBankRef& bank);
+// out by the rules of StateBankRef. A reference without a usable id stores
+// nothing; a later one updates an earlier one field by field.
+bool parseBankMember(Reader& reader, std::optional<StateBankRef>& bank);
 
 }  // namespace lirex

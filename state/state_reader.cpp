@@ -33,9 +33,7 @@ bool parseParams(Reader& reader, StateChunk& chunk) {
     // or infinity, and the writer could only write it back as null.
     const lirex_param_desc* desc = lirex_param_by_path(key);
     if (!isNumber || !desc || !std::isfinite(value)) return true;
-    const uint32_t index = desc->id;
-    chunk.paramValues[index] = value;
-    chunk.paramPresent[index] = true;
+    chunk.params[desc->id] = value;
     return true;
   });
 }
@@ -47,10 +45,7 @@ bool parseCcMapMember(Reader& reader, StateChunk& chunk) {
   CcMap map;
   bool bindingsSeen = false;
   if (!parseCcMapValue(reader, map, bindingsSeen)) return false;
-  if (bindingsSeen) {
-    chunk.ccMap = map;
-    chunk.ccMapPresent = true;
-  }
+  if (bindingsSeen) chunk.ccMap = map;
   return true;
 }
 
@@ -66,18 +61,14 @@ bool parseTopLevelMember(Reader& reader, const std::string& key, StateChunk& chu
   if (key == "samplerAssetFault") {
     std::string name;
     if (!parseString(reader, &name)) return false;
-    const auto fault = findSamplerAssetDiagnostic(name);
-    chunk.samplerAssetFault = fault.value_or(SamplerAssetDiagnostic::None);
-    chunk.samplerAssetFaultPresent = fault.has_value();
+    // An unknown name withdraws an earlier fault.
+    chunk.samplerAssetFault = findSamplerAssetDiagnostic(name);
     return true;
   }
   if (key == "samplerZoneProgram") {
     std::string name;
     if (!parseString(reader, &name)) return false;
-    if (const auto program = findSamplerZoneProgram(name)) {
-      chunk.samplerZoneProgram = *program;
-      chunk.samplerZoneProgramPresent = true;
-    }
+    if (const auto program = findSamplerZoneProgram(name)) chunk.samplerZoneProgram = program;
     return true;
   }
   const bool isObject = nextByteIs(reader, '{');

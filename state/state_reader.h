@@ -2,8 +2,7 @@
 // subset of the same grammar) into a StateChunk.
 //
 // A default-constructed StateChunk is the required starting point. The
-// reader writes a member only when it parsed and sets its present flag;
-// unknown members are skipped; when a key occurs twice each occurrence is
+// reader sets a member only when it parsed; unknown members are skipped; when a key occurs twice each occurrence is
 // applied in turn. After a false the chunk may hold members filled before
 // the failure: callers apply nothing from it. Main thread only.
 #pragma once

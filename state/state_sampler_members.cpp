@@ -44,10 +44,7 @@ bool parseSamplerMember(Reader& reader, StateChunk& chunk) {
   });
   if (!parsed) return false;
   // Pads of another extension version are not ours to interpret.
-  if (padsRead && versionSeen && version == kSamplerExtensionVersion) {
-    chunk.padOverrides = std::move(pads);
-    chunk.padOverridesPresent = true;
-  }
+  if (padsRead && versionSeen && version == kSamplerExtensionVersion) chunk.padOverrides = std::move(pads);
   return true;
 }
 
@@ -67,10 +64,7 @@ bool parseAuthoredStateMember(Reader& reader, StateChunk& chunk) {
   if (bytes.empty()) return true;
   std::vector<uint8_t> decoded;
   if (!base64Decode(bytes, decoded, kMaxAuthoredBytes)) return true;
-  chunk.authoredBytes = std::move(decoded);
-  // The writer takes a signed version; stored as its 32-bit pattern.
-  chunk.authoredVersion = static_cast<uint32_t>(truncateToInt32(version));
-  chunk.authoredPresent = true;
+  chunk.authored = AuthoredState{std::move(decoded), truncateToInt32(version)};
   return true;
 }
 

@@ -6,17 +6,17 @@
 #include "state/json_writer.h"
 #include "state/state_names.h"
 
+#include <limits>
+
 namespace lirex {
 
 namespace {
 
 constexpr const char* kZoneAbi = "lirex-dual-stack-sampler/zone-layer/v1";
 
-bool hasText(const char* text) { return text && *text; }
-
 // ,"<member>":"<text>" when the text is not empty.
 void appendOptionalText(std::string& out, const char* member, const char* text) {
-  if (!hasText(text)) return;
+  if (!*text) return;
   out += member;
   jsonAppendQuoted(out, text);
 }
@@ -27,65 +27,66 @@ void appendSampler(std::string& out, const SamplerPadOverrides& padOverrides) {
   out += '}';
 }
 
-void appendBank(std::string& out, const BankStateRefOut& bank) {
+void appendBank(std::string& out, const StateBankRef& bank) {
   out += ",\"bank\":{\"version\":1,\"id\":";
   jsonAppendQuoted(out, bank.id);
   appendOptionalText(out, ",\"bankVersion\":", bank.bankVersion);
   appendOptionalText(out, ",\"sha256\":", bank.sha256);
   appendOptionalText(out, ",\"locator\":", bank.locator);
   out += ",\"source\":";
-  jsonAppendQuoted(out, hasText(bank.source) ? bank.source : "embedded");
+  jsonAppendQuoted(out, *bank.source ? bank.source : "embedded");
   appendOptionalText(out, ",\"instrument\":", bank.instrument);
   appendOptionalText(out, ",\"presetId\":", bank.presetId);
   out += '}';
 }
 
-void appendAuthored(std::string& out, const AuthoredStateOut& authored) {
+void appendAuthored(std::string& out, const AuthoredState& authored) {
   out += ",\"authoredState\":{\"v\":";
   jsonAppendNumber(out, authored.version);
   out += ",\"bytes\":\"";
-  base64Append(out, authored.bytes, authored.size);
+  base64Append(out, authored.bytes.data(), authored.bytes.size());
   out += "\"}";
 }
 
 }  // namespace
 
-std::string writeStateJson(std::span<const double, LIREX_PARAM_COUNT> plainValues, int32_t variation,
-                           const CcMap* ccMap, SamplerAssetDiagnostic assetFault, SamplerZoneProgram zoneProgram,
-                           const BankStateRefOut* bank, const SamplerPadOverrides* padOverrides,
-                           const AuthoredStateOut* authored) {
+std::string writeStateJson(const StateChunk& document) {
   std::string out = "{\"params\":{";
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) {
     if (i > 0) out += ',';
     jsonAppendQuoted(out, LIREX_PARAMS[i].path);
     out += ':';
-    jsonAppendNumber(out, plainValues[i]);
+    // An absent value is written as the number writer writes a NaN: null,
+    // which reads back as absent.
+    jsonAppendNumber(out, document.params[i].value_or(std::numeric_limits<double>::quiet_NaN()));
   }
   out += '}';
-  if (variation >= 0) {
+  if (document.variation && *document.variation >= 0) {
     out += ",\"variation\":";
-    jsonAppendNumber(out, variation);
+    jsonAppendNumber(out, *document.variation);
   }
-  if (ccMap) {
+  if (document.ccMap) {
     out += ",\"ccMap\":";
-    writeCcMapJson(out, *ccMap);
+    writeCcMapJson(out, *document.ccMap);
   }
+  const SamplerAssetDiagnostic assetFault = document.samplerAssetFault.value_or(SamplerAssetDiagnostic::None);
   if (assetFault != SamplerAssetDiagnostic::None) {
     out += ",\"samplerAssetFault\":";
     jsonAppendQuoted(out, samplerAssetDiagnosticName(assetFault));
   }
+  const SamplerZoneProgram zoneProgram = document.samplerZoneProgram.value_or(SamplerZoneProgram::LegacySingleZone);
   if (zoneProgram != SamplerZoneProgram::LegacySingleZone) {
     out += ",\"samplerZoneAbi\":";
     jsonAppendQuoted(out, kZoneAbi);
     out += ",\"samplerZoneVersion\":1,\"samplerZoneProgram\":";
     jsonAppendQuoted(out, samplerZoneProgramName(zoneProgram));
   }
-  if (padOverrides && !padOverrides->empty()) {
+  if (document.padOverrides && !document.padOverrides->empty()) {
     out += ',';
-    appendSampler(out, *padOverrides);
+    appendSampler(out, *document.padOverrides);
   }
-  if (bank && hasText(bank->id)) appendBank(out, *bank);
-  if (authored && authored->bytes && authored->size > 0) appendAuthored(out, *authored);
+  if (document.bank && document.bank->id[0] != '\0') appendBank(out, *document.bank);
+  if (document.authored && !document.authored->bytes.empty()) appendAuthored(out, *document.authored);
   out += '}';
   return out;
 }

@@ -10,7 +10,7 @@ function(pendula_add_test name)
   endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} GTest::gtest GTest::gtest_main)
-  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
+  target_include_directories(${name} PRIVATE "${PENDULA_INCLUDE_ROOT}")
   pendula_target_defaults(${name})
   # Tests that load the built bundle need it complete before they run.
   if(ARG_NEEDS_BUNDLE)

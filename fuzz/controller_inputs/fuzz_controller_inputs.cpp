@@ -4,6 +4,7 @@
 // and the UI manifest. The first byte chooses the input; one controller
 // lives across runs so that state built by earlier inputs is exercised too.
 // Nothing may crash, read outside the bytes or leave a limit broken.
+#include "banks/hosted_bank_settings.h"
 #include "controller/lirex_controller.h"
 #include "diagnostics/ui_bundle_facts.h"
 #include "sdk/hosting/host_objects.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -37,6 +39,20 @@ enum Input : uint8_t {
 
 lirex::LirexController& controller() {
   static lirex::LirexController* instance = [] {
+    // A page message may name a hosted bank: its cache goes to a folder of
+    // the fuzzer's own, and a transfer that gets started gives up quickly.
+    static std::string dataHome = (std::filesystem::temp_directory_path() / "pendula-fuzz-data-XXXXXX").string();
+    if (mkdtemp(dataHome.data())) {
+      setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+      std::atexit([] {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataHome, ignored);
+      });
+    }
+    lirex::HostedBankSettings quick;
+    quick.requestTimeoutSeconds = 1;
+    quick.totalTimeoutSeconds = 1;
+    lirex::setHostedBankSettingsForTesting(quick);
     auto* host = new pendula::hosting::HostApplication(u"fuzz");
     auto* created = new lirex::LirexController([] { return int64_t{0}; });
     created->initialize(host);

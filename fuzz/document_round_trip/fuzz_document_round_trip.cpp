@@ -3,9 +3,9 @@
 //
 // The first input byte picks the document (state, CC map, pad overrides);
 // the rest is the text. Records are compared after the writer's documented
-// normalisations: absent parameters are written with their stored value, a
-// negative variation and zone program 0 are omitted, an empty bank source is
-// written as "embedded", pad entries with an empty key are left out.
+// normalisations: absent parameters are written as null, a negative
+// variation, asset fault 0 and zone program 0 are omitted, an empty bank
+// source is written as "embedded", pad entries with an empty key are left out.
 #include "banks/sampler_pad_overrides_json.h"
 #include "ccmap/cc_map_json.h"
 #include "state/state_reader.h"
@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 
 namespace lirex {
@@ -58,56 +59,57 @@ bool samePads(const SamplerPadOverrides& a, const SamplerPadOverrides& b) {
   return true;
 }
 
-std::string writeChunk(const StateChunk& chunk) {
-  const StateBankRef& bank = chunk.bank;
-  const BankStateRefOut bankOut{bank.id, bank.bankVersion, bank.sha256, bank.source,
-                                bank.presetId, bank.instrument, bank.locator};
-  const AuthoredStateOut authored{chunk.authoredBytes.data(), chunk.authoredBytes.size(),
-                                  static_cast<int32_t>(chunk.authoredVersion)};
-  return writeStateJson(chunk.paramValues, chunk.variation, chunk.ccMapPresent ? &chunk.ccMap : nullptr,
-                        chunk.samplerAssetFault, chunk.samplerZoneProgram, bank.present ? &bankOut : nullptr,
-                        chunk.padOverridesPresent ? &chunk.padOverrides : nullptr,
-                        chunk.authoredPresent ? &authored : nullptr);
-}
-
-void compareBanks(const StateBankRef& a, const StateBankRef& b) {
-  require(a.present == b.present, "bank present");
-  if (!a.present) return;
+void compareBanks(const std::optional<StateBankRef>& first, const std::optional<StateBankRef>& second) {
+  require(first.has_value() == second.has_value(), "bank present");
+  if (!first) return;
+  const StateBankRef& a = *first;
+  const StateBankRef& b = *second;
   require(std::strcmp(a.id, b.id) == 0, "bank id");
   require(std::strcmp(a.bankVersion, b.bankVersion) == 0, "bank version");
   require(std::strcmp(a.sha256, b.sha256) == 0, "bank sha256");
   require(std::strcmp(a.source[0] ? a.source : "embedded", b.source) == 0, "bank source");
-  require(std::strcmp(a.presetId, b.presetId) == 0 && b.presetIdPresent == (a.presetId[0] != '\0'), "bank preset");
+  require(std::strcmp(a.presetId, b.presetId) == 0, "bank preset");
   require(std::strcmp(a.instrument, b.instrument) == 0, "bank instrument");
-  require(std::strcmp(a.locator, b.locator) == 0 && b.locatorPresent == (a.locator[0] != '\0'), "bank locator");
+  require(std::strcmp(a.locator, b.locator) == 0, "bank locator");
+}
+
+// The member as the writer passes it on: present only when not the value it
+// leaves out.
+template <typename T>
+std::optional<T> writtenUnless(const std::optional<T>& member, T omitted) {
+  return member && *member != omitted ? member : std::nullopt;
 }
 
 void roundTripState(const char* text, size_t size) {
   StateChunk first;
   if (!parseStateJson(text, size, first)) return;
-  const std::string written = writeChunk(first);
+  const std::string written = writeStateJson(first);
   StateChunk second;
   require(parseStateJson(written.data(), written.size(), second), "written state parses");
 
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) {
-    require(second.paramPresent[i], "every parameter written");
-    require(sameBits(first.paramValues[i], second.paramValues[i]), "parameter value");
+    require(first.params[i].has_value() == second.params[i].has_value(), "parameter present");
+    if (first.params[i]) require(sameBits(*first.params[i], *second.params[i]), "parameter value");
   }
-  require(second.variation == (first.variation < 0 ? -1 : first.variation), "variation");
-  require(first.ccMapPresent == second.ccMapPresent, "cc map present");
-  if (first.ccMapPresent) require(sameMap(first.ccMap, second.ccMap), "cc map");
-  require(second.samplerAssetFault == first.samplerAssetFault, "asset fault");
-  require(second.samplerAssetFaultPresent == (first.samplerAssetFault != SamplerAssetDiagnostic::None), "fault flag");
-  require(second.samplerZoneProgram == first.samplerZoneProgram, "zone program");
-  require(second.samplerZoneProgramPresent == (first.samplerZoneProgram != SamplerZoneProgram::LegacySingleZone),
-          "zone program flag");
-  require(second.padOverridesPresent == (first.padOverridesPresent && !first.padOverrides.empty()), "pads present");
-  if (second.padOverridesPresent) require(samePads(writable(first.padOverrides), second.padOverrides), "pads");
+  const bool variationWritten = first.variation && *first.variation >= 0;
+  require(second.variation == (variationWritten ? first.variation : std::nullopt), "variation");
+  require(first.ccMap.has_value() == second.ccMap.has_value(), "cc map present");
+  if (first.ccMap) require(sameMap(*first.ccMap, *second.ccMap), "cc map");
+  require(second.samplerAssetFault == writtenUnless(first.samplerAssetFault, SamplerAssetDiagnostic::None),
+          "asset fault");
+  require(second.samplerZoneProgram == writtenUnless(first.samplerZoneProgram, SamplerZoneProgram::LegacySingleZone),
+          "zone program");
+  require(second.padOverrides.has_value() == (first.padOverrides && !first.padOverrides->empty()), "pads present");
+  if (second.padOverrides) require(samePads(writable(*first.padOverrides), *second.padOverrides), "pads");
   compareBanks(first.bank, second.bank);
-  require(first.authoredPresent == second.authoredPresent, "authored present");
-  require(first.authoredBytes == second.authoredBytes && first.authoredVersion == second.authoredVersion,
-          "authored state");
-  require(writeChunk(second) == written, "state text is a fixed point");
+  require(first.authored.has_value() == second.authored.has_value(), "authored present");
+  if (first.authored)
+    require(first.authored->bytes == second.authored->bytes && first.authored->version == second.authored->version,
+            "authored state");
+  // A pad set none of whose entries can be written is written once as {},
+  // which reads back as an empty set, which the writer leaves out.
+  const bool padsVanish = first.padOverrides && !first.padOverrides->empty() && writable(*first.padOverrides).empty();
+  require(writeStateJson(second) == written || padsVanish, "state text is a fixed point");
 }
 
 void roundTripCcMap(const char* text, size_t size) {

@@ -9,6 +9,7 @@
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
 #include "tools/harness/state_streams.h"
+#include "banks/staged_bank.h"
 #include "state/state_reader.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -17,6 +18,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,12 @@ enum Input : uint8_t {
 
 constexpr int32 kMaxBlock = 512;
 
+bool isRefusalName(const std::string& outcome) {
+  for (uint32_t value = lirex::kBankMissing; value <= lirex::kBankInstrumentUnknown; ++value)
+    if (outcome == lirex::runtimeBankOutcomeName(value)) return true;
+  return false;
+}
+
 // The controller's end: checks the form of everything the processor sends.
 class CheckingPeer : public IConnectionPoint {
  public:
@@ -53,7 +61,9 @@ class CheckingPeer : public IConnectionPoint {
     const std::string payload(static_cast<const char*>(data), size);
     const std::string id = message->getMessageID();
     if (id == "lirex.runtimeBankResult") {
-      if (payload != "bank-missing\n") std::abort();
+      // This engine accepts no bank: every reply names a refusal.
+      const std::string outcome = payload.substr(0, payload.find('\n'));
+      if (outcome == "ok" || outcome == payload || !isRefusalName(outcome)) std::abort();
     } else if (id == "lirex.runtimeDiagnostics") {
       if (payload.empty() || payload.front() != '{' || payload.back() != '}') std::abort();
     } else if (id != "lirex.diag.hostFacts" || size != sizeof(lirex::HostFacts)) {
@@ -64,8 +74,26 @@ class CheckingPeer : public IConnectionPoint {
 };
 IMPLEMENT_FUNKNOWN_METHODS(CheckingPeer, IConnectionPoint, IConnectionPoint::iid)
 
+// Restored hosted banks are looked up in a cache below the user's data
+// folder, which fuzzing must leave alone: it gets a folder of its own,
+// removed at exit.
+std::string& temporaryDataHome() {
+  static std::string folder = (std::filesystem::temp_directory_path() / "pendula-fuzz-XXXXXX").string();
+  return folder;
+}
+
+void useTemporaryDataHome() {
+  if (!::mkdtemp(temporaryDataHome().data())) std::abort();
+  ::setenv("XDG_DATA_HOME", temporaryDataHome().c_str(), 1);
+  std::atexit([] {
+    std::error_code ignored;
+    std::filesystem::remove_all(temporaryDataHome(), ignored);
+  });
+}
+
 lirex::LirexProcessor& processor() {
   static lirex::LirexProcessor* instance = [] {
+    useTemporaryDataHome();
     auto* created = new lirex::LirexProcessor();
     created->initialize(new pendula::hosting::HostApplication(u"fuzz"));
     created->connect(new CheckingPeer());
@@ -125,8 +153,8 @@ void checkState() {
   if (processor().getState(stream) != kResultOk) std::abort();
   lirex::StateChunk chunk;
   if (!lirex::parseStateJson(stream->getData(), static_cast<size_t>(stream->getSize()), chunk)) std::abort();
-  if (chunk.variation < 0 || chunk.variation > 19) std::abort();
-  if (chunk.padOverrides.size() > lirex::kMaxSamplerPadOverrides) std::abort();
+  if (!chunk.variation || *chunk.variation < 0 || *chunk.variation > 19) std::abort();
+  if (chunk.padOverrides && chunk.padOverrides->size() > lirex::kMaxSamplerPadOverrides) std::abort();
 }
 
 }  // namespace

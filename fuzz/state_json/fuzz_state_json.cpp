@@ -12,9 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!lirex::parseStateJson(reinterpret_cast<const char*>(data), size, chunk)) return 0;
   uint32_t index = 0;
   lirex::resolveBankStateRef(chunk, index);
-  if (chunk.ccMap.count > lirex::CcMap::kMaxBindings) std::abort();
-  if (chunk.padOverrides.size() > lirex::kMaxSamplerPadOverrides) std::abort();
-  lirex::writeStateJson(chunk.paramValues, chunk.variation, chunk.ccMapPresent ? &chunk.ccMap : nullptr,
-                        chunk.samplerAssetFault, chunk.samplerZoneProgram, nullptr, &chunk.padOverrides, nullptr);
+  if (chunk.ccMap && chunk.ccMap->count > lirex::CcMap::kMaxBindings) std::abort();
+  if (chunk.padOverrides && chunk.padOverrides->size() > lirex::kMaxSamplerPadOverrides) std::abort();
+  lirex::writeStateJson(chunk);
   return 0;
 }

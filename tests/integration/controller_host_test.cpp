@@ -1,6 +1,7 @@
 // The edit controller as a host sees it: parameters, the factory program list
 // and its program-change parameter, MIDI mapping, its own state, and who the
 // host is.
+#include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/state_streams.h"
@@ -53,9 +54,9 @@ TEST_F(ControllerHostTest, TwentyOneParametersAndTheProgramChange) {
   EXPECT_EQ(program.stepCount, 6);
 
   String128 text{};
-  ASSERT_EQ(controller->getParamStringByValue(13, 0.004502251125562782, text), kResultOk);
+  ASSERT_EQ(controller->getParamStringByValue(lirex::kParamAmpAttack, 0.004502251125562782, text), kResultOk);
   EXPECT_EQ(pendula::harness::utf8FromVst(text), "0.010000000000000002");
-  EXPECT_EQ(controller->normalizedParamToPlain(1, 0.8), 1.0);
+  EXPECT_EQ(controller->normalizedParamToPlain(lirex::kParamOsc1Octave, 0.8), 1.0);
 }
 
 TEST_F(ControllerHostTest, RootUnitAndFactoryPresetList) {
@@ -101,7 +102,7 @@ TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
   for (const auto& c : cases) {
     plugin->componentHandler().clear();
     ASSERT_EQ(controller->setParamNormalized(kProgramChange, c.value), kResultOk);
-    EXPECT_EQ(controller->getParamNormalized(6), c.osc2Interval) << c.value;
+    EXPECT_EQ(controller->getParamNormalized(lirex::kParamOsc2Interval), c.osc2Interval) << c.value;
 
     // Every parameter is reported as a complete edit, then the host is told
     // to re-read the values.

@@ -1,5 +1,6 @@
 // The audio processor as a host drives it: buses, arrangements, sample sizes,
 // setup, activation and the process call.
+#include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
@@ -105,7 +106,7 @@ TEST_F(ProcessorHostTest, BlocksOfEverySizeProcessWithSilenceFlags) {
     events.clear();
     changes.clear();
     events.addNoteOn(0, 60, 0.8f);
-    changes.add(3, 0, 0.5);
+    changes.add(lirex::kParamOsc1Level, 0, 0.5);
     changes.add(25, 0, 0.5);  // not a parameter: ignored
     for (int32 c = 0; c < 2; ++c) buffers.output(c)[0] = 1.0f;
     ASSERT_EQ(plugin->process(buffers, frames, &changes, &events), kResultOk) << frames;
@@ -122,7 +123,7 @@ TEST_F(ProcessorHostTest, ParameterOnlyCallsAndMissingBuffers) {
   ASSERT_TRUE(plugin->start(48000, 512));
   ProcessBuffers buffers(2, 512);
   ParameterChanges changes;
-  changes.add(3, 0, 0.3);
+  changes.add(lirex::kParamOsc1Level, 0, 0.3);
   EXPECT_EQ(plugin->process(buffers, 0, &changes, nullptr), kResultOk);
 
   ProcessData& data = buffers.prepare(64, nullptr, nullptr);
@@ -135,7 +136,7 @@ TEST_F(ProcessorHostTest, ParameterOnlyCallSetsTheTargetAtOnceAndDropsNotes) {
   ASSERT_TRUE(plugin->start(48000, kFrames));
   ProcessBuffers buffers(2, kFrames);
   ParameterChanges changes;
-  changes.add(3, 0, 0.25);  // osc1.level
+  changes.add(lirex::kParamOsc1Level, 0, 0.25);  // osc1.level
   EventList events;
   events.addNoteOn(0, 60, 0.8f);
   ASSERT_EQ(plugin->process(buffers, 0, &changes, &events), kResultOk);
@@ -153,7 +154,7 @@ TEST_F(ProcessorHostTest, ParameterOnlyCallSetsTheTargetAtOnceAndDropsNotes) {
 TEST_F(ProcessorHostTest, ParameterOnlyCallReachesTheKernelWithTheNextBlock) {
   constexpr int32 kFrames = 256;
   ParameterChanges changes;
-  changes.add(3, 0, 0.25);
+  changes.add(lirex::kParamOsc1Level, 0, 0.25);
   std::vector<std::vector<float>> phrases;
   for (bool beforehand : {true, false}) {
     std::string error;

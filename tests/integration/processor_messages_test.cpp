@@ -2,6 +2,7 @@
 // message catalogue, the host facts after every configuration and the runtime
 // health report, seen from a recording peer in the controller's place.
 #include "tests/integration/bundle_environment.h"
+#include "tests/integration/processor_peer_test.h"
 #include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
 
@@ -33,43 +34,7 @@ T fieldAt(const std::string& record, size_t offset) {
 
 std::string textAt(const std::string& record, size_t offset) { return std::string(record.c_str() + offset); }
 
-class ProcessorMessagesTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    std::string error;
-    HostOptions options;
-    options.withController = false;
-    plugin = HostedPlugin::load(pendula::testing::bundlePath(), error, options);
-    ASSERT_TRUE(plugin) << error;
-    ASSERT_EQ(plugin->component()->queryInterface(IConnectionPoint::iid, reinterpret_cast<void**>(&connection)),
-              kResultOk);
-    peer = new RecordingPeer();
-    ASSERT_EQ(connection->connect(peer), kResultOk);
-  }
-  void TearDown() override {
-    if (connection) {
-      connection->disconnect(peer);
-      connection->release();
-    }
-    plugin.reset();
-    if (peer) peer->release();
-  }
-
-  tresult send(const char* id, const std::optional<std::string>& json = std::nullopt,
-               std::optional<int64> reset = std::nullopt) {
-    return sendToConnection(*connection, id, json, reset);
-  }
-  std::string state() const { return pendula::harness::componentStateOf(*plugin->component()).value_or("<getState failed>"); }
-  // The newest runtime health report the peer got.
-  std::string lastReport() const {
-    const auto reports = peer->withId("lirex.runtimeDiagnostics");
-    return reports.empty() ? std::string() : reports.back().json.value_or(std::string());
-  }
-
-  std::unique_ptr<HostedPlugin> plugin;
-  IConnectionPoint* connection = nullptr;
-  RecordingPeer* peer = nullptr;
-};
+class ProcessorMessagesTest : public pendula::testing::ProcessorPeerTest {};
 
 TEST_F(ProcessorMessagesTest, Catalogue) {
   const struct {
@@ -231,7 +196,13 @@ TEST_F(ProcessorMessagesTest, RestoredBankReferenceIsReportedMissing) {
 
   ASSERT_EQ(plugin->setupProcessing(0, 512), kResultFalse);  // sends the whole ring
   const std::string report = lastReport();
-  EXPECT_NE(report.find(R"("sequence":1,"code":"bank.missing","severity":"error","phase":"state","component":"shell",)"
+  // The reference is tried first: its digest names no cache folder, so the
+  // load goes to the locator, where there is no pack.
+  EXPECT_NE(report.find(R"("sequence":1,"code":"bank.missing","severity":"error","phase":"load","component":"shell",)"
+                        R"("message":"runtime bank load refused (bank-missing): cannot read /packs/abc/bank.json")"),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find(R"("sequence":2,"code":"bank.missing","severity":"error","phase":"state","component":"shell",)"
                         R"("message":"state recall named a bank this build does not contain; parameters kept, )"
                         R"(output silent, no bank substituted")"),
             std::string::npos)

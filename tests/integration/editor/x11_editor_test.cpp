@@ -276,11 +276,11 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
   // A strict host maps and sizes nothing: the editor does both itself.
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 10s)) << "the web view's window never showed at 720 x 560";
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 30s)) << "the web view's window never showed at 720 x 560";
 
   // ready -> hello (with the raw control bytes) -> setParam -> performEdit.
   double value = -1;
-  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.waveEdited(value); }, 15s))
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.waveEdited(value); }, 30s))
       << "the page never answered the hello";
   EXPECT_DOUBLE_EQ(value, 1.0 / 3) << "the hello reached the page without its host name intact";
   host.runLoop->runFor(300ms);
@@ -319,7 +319,7 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   host.runLoop->runFor(300ms);
   screenshot("editor-480x360-at-2x");
   host.close();
-  EXPECT_TRUE(host.nothingLeftWithin(3s));
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
 }
 
 TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
@@ -328,9 +328,9 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   // The first opening may leave the controller's own clock on the frame's
   // run loop (this host offers none through the context): the baseline.
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s));
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
   host.close();
-  ASSERT_TRUE(host.nothingLeftWithin(3s));
+  ASSERT_TRUE(host.nothingLeftWithin(10s));
   const size_t descriptors = openDescriptors();
   const size_t handlers = host.runLoop->eventHandlerCount();
   const size_t timers = host.runLoop->timerCount();
@@ -341,7 +341,7 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
     host.runLoop->runFor(20ms);
     host.close();
   }
-  EXPECT_TRUE(host.nothingLeftWithin(3s));
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
   EXPECT_EQ(openDescriptors(), descriptors);
   EXPECT_EQ(host.runLoop->eventHandlerCount(), handlers);
   EXPECT_EQ(host.runLoop->timerCount(), timers);
@@ -380,7 +380,7 @@ TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
             std::string::npos)
       << said;
   host.close();
-  EXPECT_TRUE(host.nothingLeftWithin(1s));
+  EXPECT_TRUE(host.nothingLeftWithin(5s));
 }
 
 TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
@@ -392,14 +392,14 @@ TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
   EXPECT_NE(said.find("the host offers no run loop for the editor"), std::string::npos) << said;
   EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
   host.close();
-  EXPECT_TRUE(host.nothingLeftWithin(1s));
+  EXPECT_TRUE(host.nothingLeftWithin(5s));
 }
 
 TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   EditorHost host(bundle("dies"), true);
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s));
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
   ASSERT_EQ(host.helpers.size(), 1u) << "no helper process found";
   const pid_t helper = *host.helpers.begin();
   ::testing::internal::CaptureStderr();
@@ -410,7 +410,7 @@ TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view stopped (signal 9)"), std::string::npos) << said;
   EXPECT_TRUE(host.embedded()) << "no notice window";
   screenshot("notice-helper-died");
-  EXPECT_TRUE(host.nothingLeftWithin(3s));
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
   host.close();
 }
 

@@ -1,5 +1,6 @@
 #include "ccmap/cc_resolve.h"
 
+#include "params/param_ids.h"
 #include "tests/rt/allocation_guard.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,10 @@
 namespace lirex {
 namespace {
 
-constexpr int32_t kWave = 0;         // list of 4 options
-constexpr int32_t kOsc2On = 4;       // toggle
-constexpr int32_t kMasterLevel = 17;  // continuous 0..1
-constexpr int32_t kTrail = 19;       // continuous 120..1200
+constexpr int32_t kWave = kParamOsc1Wave;            // list of 4 options
+constexpr int32_t kOsc2On = kParamOsc2On;            // toggle
+constexpr int32_t kMasterLevel = kParamMasterLevel;  // continuous 0..1
+constexpr int32_t kTrail = kParamScopeTrail;         // continuous 120..1200
 
 CcMap mapWith(CcBinding binding) {
   CcMap map;

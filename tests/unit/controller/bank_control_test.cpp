@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 
 namespace lirex {
 namespace {
@@ -14,6 +13,7 @@ class RecordingBankHost : public BankControlHost {
  public:
   void sendBankJson(const std::string& text) override { sent.push_back(text); }
   void editParam(uint32_t index, double plain) override { edits.emplace_back(index, plain); }
+  double readParam(uint32_t) override { return 0; }
   void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                           const std::string& instrument) override {
     requests.push_back(source + "|" + path + "|" + sha256 + "|" + instrument);
@@ -21,6 +21,11 @@ class RecordingBankHost : public BankControlHost {
   bool applyPadOverrides(const SamplerPadOverrides& overrides) override {
     appliedPads.push_back(overrides);
     return acceptPads;
+  }
+  bool pickFolder(std::string& path, std::string& error) override {
+    path = pickedPath;
+    error = pickError;
+    return !pickedPath.empty();
   }
   void notePresetSelected(const std::string& id, const std::string& name) override {
     selected.push_back(id + "|" + name);
@@ -30,6 +35,9 @@ class RecordingBankHost : public BankControlHost {
   std::vector<std::pair<uint32_t, double>> edits;
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
+  std::string pickedPath, pickError;
+
+  size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
 
 const std::string kFactoryItems =
@@ -40,10 +48,24 @@ const std::string kFactoryItems =
 
 class BankControlTest : public ::testing::Test {
  protected:
-  bool handle(const std::string& text) {
-    auto message = std::make_unique<BridgeMessage>();
-    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), *message)) << text;
-    return bank.handleMessage(*message);
+  bool handle(const std::string& text) { return offer(bank, text); }
+  // Hands a page message to a bank control as the controller does; true when
+  // the control acted on it (a reply, a request, an edit or a pad set).
+  bool offer(BankControl& control, const std::string& text) {
+    std::string type;
+    EXPECT_TRUE(parseBridgeMessageType(text.data(), text.size(), type)) << text;
+    const size_t before = host.calls();
+    if (type == "lirex.getBankState") control.handleBankStateQuery();
+    if (type == "lirex.loadBank") control.handleLoadBank(parsed<BankLoadRequest>(text));
+    if (type == "lirex.loadBankPreset") control.handleLoadBankPreset(parsed<BankPresetRequest>(text));
+    if (type == "lirex.setPadOverrides") control.handleSetPadOverrides(parsed<PadOverridesRequest>(text));
+    return host.calls() != before;
+  }
+  template <class Request>
+  static Request parsed(const std::string& text) {
+    Request request;
+    EXPECT_TRUE(parseBridgeMessage(text.data(), text.size(), request)) << text;
+    return request;
   }
   std::string last() const { return host.sent.empty() ? "" : host.sent.back(); }
 
@@ -94,10 +116,7 @@ TEST_F(BankControlTest, RefusedReplyClearsTheRuntimeFacts) {
   // Without a requested instrument the locator names the request; after
   // the clearing above it is empty.
   BankControl fresh(&host);
-  std::unique_ptr<BridgeMessage> load = std::make_unique<BridgeMessage>();
-  const std::string text = R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})";
-  ASSERT_TRUE(parseBridgeMessage(text.data(), text.size(), *load));
-  fresh.handleMessage(*load);
+  offer(fresh, R"({"type":"lirex.loadBank","source":"user-folder","bankPath":"/packs/b"})");
   fresh.adoptRuntimeBankReply("missing\n/packs/b");
   EXPECT_NE(last().find(R"("error":{"code":"missing","requestedId":"/packs/b"}})"), std::string::npos) << last();
 }
@@ -158,18 +177,33 @@ TEST_F(BankControlTest, PadOverridesAreKeptOnlyWhenSent) {
   EXPECT_EQ(host.sent.size(), sentBefore);
 }
 
-TEST(SplitFields, Table) {
+TEST_F(BankControlTest, RestoredReferenceStandsForTheLastRequest) {
+  bank.adoptRestoredRef("user-folder", "/packs/r", "d", "kit", "soft");
+  bank.adoptRuntimeBankReply("ok\n\nkit\tKit\tkits\n\x01" "soft\tSoft\tpads\tosc1.level=0.5");
+  EXPECT_NE(last().find(R"("runtime":{"source":"user-folder","locator":"/packs/r","instrument":{"id":"kit",)"),
+            std::string::npos)
+      << last();
+  // A preset of another instrument reloads the restored bank.
+  EXPECT_TRUE(handle(R"({"type":"lirex.loadBankPreset","id":"soft"})"));
+  EXPECT_EQ(host.requests, std::vector<std::string>{"user-folder|/packs/r|d|pads"});
+}
+
+TEST_F(BankControlTest, FolderPickAnswers) {
   const struct {
-    const char* line;
-    size_t n;
-    std::vector<std::string> fields;
+    const char* path;
+    const char* error;
+    std::string answer;
   } cases[] = {
-      {"a\tb\tc", 3, {"a", "b", "c"}},
-      {"a\tb", 3, {"a", "b", ""}},
-      {"a\tb\tc\td", 3, {"a", "b", "c\td"}},
-      {"", 2, {"", ""}},
+      {"/packs/\"a\"", "", R"({"type":"lirex.folderPicked","ok":true,"path":"/packs/\"a\""})"},
+      {"", "no picker", R"({"type":"lirex.folderPicked","ok":false,"error":"no picker"})"},
+      {"", "", R"({"type":"lirex.folderPicked","ok":false,"cancelled":true})"},
   };
-  for (const auto& c : cases) EXPECT_EQ(splitFields(c.line, c.n), c.fields) << c.line;
+  for (const auto& c : cases) {
+    host.pickedPath = c.path;
+    host.pickError = c.error;
+    bank.handlePickFolder();
+    EXPECT_EQ(last(), c.answer);
+  }
 }
 
 }  // namespace

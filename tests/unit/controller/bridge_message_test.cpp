@@ -2,18 +2,42 @@
 // text, and which fields each member fills.
 #include "controller/bridge_message.h"
 
+#include "params/param_ids.h"
+
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <typeinfo>
 
 namespace lirex {
 namespace {
 
-std::unique_ptr<BridgeMessage> parsed(const std::string& text, bool& ok) {
-  auto message = std::make_unique<BridgeMessage>();
-  ok = parseBridgeMessage(text.data(), text.size(), *message);
-  return message;
+template <class Record>
+Record parsed(const std::string& text, bool& ok) {
+  Record record;
+  ok = parseBridgeMessage(text.data(), text.size(), record);
+  return record;
+}
+
+std::string parsedType(const std::string& text, bool& ok) {
+  std::string type;
+  ok = parseBridgeMessageType(text.data(), text.size(), type);
+  return type;
+}
+
+// Every record's reading accepts a text exactly when the type's does: the
+// rule of a member belongs to its key, whatever the record keeps.
+template <class... Records>
+void expectEveryRecordAgrees(const std::string& text, bool accepted) {
+  (
+      [&] {
+        bool ok = false;
+        parsed<Records>(text, ok);
+        EXPECT_EQ(ok, accepted) << typeid(Records).name() << ": " << text;
+      }(),
+      ...);
 }
 
 TEST(BridgeMessage, AcceptedAndRefusedTexts) {
@@ -46,72 +70,101 @@ TEST(BridgeMessage, AcceptedAndRefusedTexts) {
   };
   for (const auto& c : cases) {
     bool ok = false;
-    parsed(c.text, ok);
+    parsedType(c.text, ok);
     EXPECT_EQ(ok, c.accepted) << c.text;
+    expectEveryRecordAgrees<ParamPathMessage, SetParamMessage, FactoryPresetMessage, FeedSubscribeMessage,
+                            StimulusMessage, NoteMessage, CcMapMessage, StateMessage, BankLoadRequest,
+                            BankPresetRequest, PadOverridesRequest>(c.text, c.accepted);
   }
 }
 
 TEST(BridgeMessage, MembersFillTheirFields) {
-  bool ok = false;
-  const auto message = parsed(
+  const std::string text =
       R"({"type":"lirex.loadBank","path":"p","id":"i","source":"s","bankPath":"b","url":"u","sha256":"h",)"
       R"("instrument":"k","value":-0.5,"note":60,"velocity":0.75,"hz":12,"type":"lirex.diag.subscribe",)"
       R"("feeds":["transport","lifecycle","nosuch"],"stimulus":{"kind":"ping","other":[1]},)"
-      R"("map":[{"cc":7,"path":"master.level"}],"pads":{"kick":{"gain":0.5}},"state":{"params":{"osc1.level":0.25}}})",
-      ok);
+      R"("map":[{"cc":7,"path":"master.level"}],"pads":{"kick":{"gain":0.5}},"state":{"params":{"osc1.level":0.25}}})";
+  bool ok = false;
+  EXPECT_EQ(parsedType(text, ok), "lirex.diag.subscribe") << "a repeated member: the later one wins";
   ASSERT_TRUE(ok);
-  EXPECT_EQ(message->type, "lirex.diag.subscribe") << "a repeated member: the later one wins";
-  EXPECT_EQ(message->diagOp, kDiagOpSubscribe);
-  EXPECT_EQ(message->path + message->id + message->source + message->bankPath + message->url + message->sha256 +
-                message->instrument,
+  const auto bank = parsed<BankLoadRequest>(text, ok);
+  const auto param = parsed<SetParamMessage>(text, ok);
+  EXPECT_EQ(param.path + parsed<FactoryPresetMessage>(text, ok).id + bank.source + bank.bankPath + bank.url +
+                bank.sha256 + bank.instrument,
             "pisbuhk");
-  EXPECT_TRUE(message->hasValue);
-  EXPECT_EQ(message->value, -0.5);
-  EXPECT_EQ(message->note, 60);
-  EXPECT_EQ(message->velocity, 0.75);
-  EXPECT_EQ(message->hz, 12);
-  EXPECT_EQ(message->feeds, 2u | 64u);
-  EXPECT_EQ(message->stimulusKind, "ping");
-  EXPECT_TRUE(message->hasMap);
-  EXPECT_EQ(message->map.count, 1u);
-  EXPECT_TRUE(message->hasPads);
-  ASSERT_EQ(message->pads.size(), 1u);
-  EXPECT_TRUE(message->hasState);
-  EXPECT_TRUE(message->state.paramPresent[3]);
-  EXPECT_EQ(message->state.paramValues[3], 0.25);
+  EXPECT_EQ(bank.id + parsed<BankPresetRequest>(text, ok).id + parsed<ParamPathMessage>(text, ok).path, "iip");
+  ASSERT_TRUE(param.value.has_value());
+  EXPECT_EQ(*param.value, -0.5);
+  const auto note = parsed<NoteMessage>(text, ok);
+  EXPECT_EQ(note.note, 60);
+  EXPECT_EQ(note.velocity, 0.75);
+  const auto feeds = parsed<FeedSubscribeMessage>(text, ok);
+  EXPECT_EQ(feeds.hz, 12);
+  EXPECT_EQ(feeds.feeds, 2u | 64u);
+  EXPECT_EQ(parsed<StimulusMessage>(text, ok).kind, "ping");
+  const auto map = parsed<CcMapMessage>(text, ok).map;
+  ASSERT_TRUE(map.has_value());
+  EXPECT_EQ(map->count, 1u);
+  const auto pads = parsed<PadOverridesRequest>(text, ok).pads;
+  ASSERT_TRUE(pads.has_value());
+  ASSERT_EQ(pads->size(), 1u);
+  const auto state = parsed<StateMessage>(text, ok);
+  ASSERT_TRUE(state.state.has_value());
+  EXPECT_EQ(state.state->params[kParamOsc1Level], 0.25);
+  EXPECT_EQ(state.textBytes, text.size());
+  EXPECT_TRUE(ok);
 }
 
-TEST(BridgeMessage, MapPresenceAndDiagOps) {
+// A member that occurs twice is read twice.
+TEST(BridgeMessage, RepeatedMembers) {
+  bool ok = false;
+  EXPECT_EQ(parsed<FeedSubscribeMessage>(R"({"feeds":["host"],"feeds":["transport"],"feeds":7})", ok).feeds, 3u);
+  EXPECT_FALSE(parsed<CcMapMessage>(R"({"map":[{"cc":7,"path":"master.level"}],"map":{}})", ok).map.has_value());
+  const auto pads = parsed<PadOverridesRequest>(R"({"pads":{"kick":{"gain":0.5}},"pads":1,"pads":{}})", ok).pads;
+  ASSERT_TRUE(pads.has_value());
+  EXPECT_TRUE(pads->empty());
+  const auto state =
+      parsed<StateMessage>(R"({"state":{"params":{"osc1.level":0.25}},"state":{"params":{"master.level":0.5}}})", ok)
+          .state;
+  ASSERT_TRUE(state.has_value());
+  EXPECT_TRUE(state->params[kParamOsc1Level].has_value());
+  EXPECT_EQ(std::count_if(state->params.begin(), state->params.end(), [](const auto& value) { return value.has_value(); }),
+            2);
+  EXPECT_EQ(parsed<StimulusMessage>(R"({"stimulus":{"kind":"a"},"stimulus":{"x":1}})", ok).kind, "a");
+  EXPECT_TRUE(ok);
+}
+
+TEST(BridgeMessage, MapPresenceAndTypes) {
   const struct {
     std::string text;
     bool hasMap;
-    uint8_t diagOp;
+    std::string type;
   } cases[] = {
-      {R"({"type":"lirex.setCcMap","map":{}})", false, kDiagOpNone},
-      {R"({"type":"lirex.setCcMap","map":{"version":1}})", false, kDiagOpNone},
-      {R"({"type":"lirex.setCcMap","map":[]})", true, kDiagOpNone},
-      {R"({"type":"lirex.diag.unsubscribe"})", false, kDiagOpUnsubscribe},
-      {R"({"type":"lirex.diag.stimulus"})", false, kDiagOpStimulus},
-      {R"({"type":"lirex.diag.Subscribe"})", false, kDiagOpNone},
+      {R"({"type":"lirex.setCcMap","map":{}})", false, "lirex.setCcMap"},
+      {R"({"type":"lirex.setCcMap","map":{"version":1}})", false, "lirex.setCcMap"},
+      {R"({"type":"lirex.setCcMap","map":[]})", true, "lirex.setCcMap"},
+      {R"({"type":"lirex.diag.unsubscribe"})", false, "lirex.diag.unsubscribe"},
+      {R"({"type":"lirex.diag.stimulus"})", false, "lirex.diag.stimulus"},
+      {R"({"type":"lirex.diag.Subscribe"})", false, "lirex.diag.Subscribe"},
   };
   for (const auto& c : cases) {
     bool ok = false;
-    const auto message = parsed(c.text, ok);
+    EXPECT_EQ(parsedType(c.text, ok), c.type);
     ASSERT_TRUE(ok) << c.text;
-    EXPECT_EQ(message->hasMap, c.hasMap) << c.text;
-    EXPECT_EQ(message->diagOp, c.diagOp) << c.text;
-    EXPECT_FALSE(message->hasValue);
+    EXPECT_EQ(parsed<CcMapMessage>(c.text, ok).map.has_value(), c.hasMap) << c.text;
+    EXPECT_FALSE(parsed<SetParamMessage>(c.text, ok).value.has_value());
   }
 }
 
 // The text handed over is not terminated: nothing past its length is read.
 TEST(BridgeMessage, ReadsOnlyTheGivenBytes) {
   const std::string text = R"({"type":"lirex.ready"}garbage)";
-  BridgeMessage message;
-  EXPECT_TRUE(parseBridgeMessage(text.data(), 22, message));
-  BridgeMessage cut;
-  EXPECT_FALSE(parseBridgeMessage(text.data(), 21, cut));
-  BridgeMessage none;
+  std::string type;
+  EXPECT_TRUE(parseBridgeMessageType(text.data(), 22, type));
+  EXPECT_EQ(type, "lirex.ready");
+  EXPECT_FALSE(parseBridgeMessageType(text.data(), 21, type));
+  EXPECT_FALSE(parseBridgeMessageType(nullptr, 0, type));
+  SetParamMessage none;
   EXPECT_FALSE(parseBridgeMessage(nullptr, 0, none));
 }
 

@@ -4,6 +4,7 @@
 
 #include "ccmap/cc_map_json.h"
 #include "params/factory_presets.h"
+#include "params/param_ids.h"
 
 #include "pendula/build_settings.h"
 
@@ -45,6 +46,7 @@ TEST_F(ControllerTest, PageEditsThatDoNothing) {
            R"({"type":"lirex.loadFactoryPreset","id":"factory-8"})",
            R"({"type":"lirex.setCcMap","map":{}})",
            R"({"type":"lirex.diag.stimulus","stimulus":{"kind":"noteOn"}})",
+           R"({"type":"lirex.diag.Subscribe","feeds":["transport"]})",  // types compare exactly
            R"({"type":"lirex.unknown"})",
            R"({})",
        }) {
@@ -106,10 +108,10 @@ TEST_F(ControllerTest, PresetDirtyFollowsTheValues) {
   EXPECT_FALSE(controller->presetDirty()) << "no preset applied yet";
   controller->setParamNormalized(kFactoryProgramListId, 0);
   EXPECT_FALSE(controller->presetDirty());
-  const double presetValue = controller->getParamNormalized(3);
-  controller->setParamNormalized(3, presetValue / 2);
+  const double presetValue = controller->getParamNormalized(kParamOsc1Level);
+  controller->setParamNormalized(kParamOsc1Level, presetValue / 2);
   EXPECT_TRUE(controller->presetDirty());
-  controller->setParamNormalized(3, presetValue);
+  controller->setParamNormalized(kParamOsc1Level, presetValue);
   EXPECT_FALSE(controller->presetDirty());
 }
 
@@ -168,8 +170,8 @@ TEST_F(ControllerTest, StateRequestAndStateFromThePage) {
       R"({"type":"lirex.setState","state":{"params":{"osc1.level":0.25,"osc2.level":nan,"nosuch":1},)"
       R"("ccMap":[{"cc":1,"path":"lfo1.depth"}]}})";
   deliver(text);
-  EXPECT_EQ(controller->getParamNormalized(3), 0.25);
-  EXPECT_EQ(controller->getParamNormalized(8), 0.6) << "a value that is not finite is skipped";
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.25);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc2Level), 0.6) << "a value that is not finite is skipped";
   const auto calls = edits();
   ASSERT_GE(calls.size(), 3u);
   EXPECT_EQ(calls[0].kind, Kind::BeginEdit);
@@ -203,9 +205,9 @@ TEST_F(ControllerTest, NoSinkDropsMessagesButAppliesEdits) {
   controller->setBridgeSink(nullptr);
   deliver(R"({"type":"lirex.ready"})");
   deliver(R"({"type":"lirex.setParam","path":"osc1.level","value":0.5})");
-  controller->setParamNormalized(3, 0.75);
+  controller->setParamNormalized(kParamOsc1Level, 0.75);
   EXPECT_TRUE(page.empty());
-  EXPECT_EQ(controller->getParamNormalized(3), 0.75);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.75);
   ASSERT_EQ(edits().size(), 1u);
 }
 

@@ -3,6 +3,7 @@
 #include "tests/unit/controller/controller_fixture.h"
 
 #include "ccmap/cc_map_json.h"
+#include "params/param_ids.h"
 
 #include "tools/harness/state_streams.h"
 
@@ -103,9 +104,9 @@ TEST_F(StateTest, ComponentStateRestoresParametersAndRecordsIt) {
   const std::string document =
       R"({"params":{"osc1.level":0.3,"osc2.interval":-12,"amp.release":"x","master.level":inf},"variation":3})";
   ASSERT_EQ(controller->setComponentState(streamOf(document)), kResultOk);
-  EXPECT_EQ(controller->getParamNormalized(3), 0.3);
-  EXPECT_EQ(controller->getParamNormalized(6), 0.0);
-  EXPECT_EQ(controller->getParamNormalized(17), 0.8) << "a value that is not finite is not restored";
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.3);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc2Interval), 0.0);
+  EXPECT_EQ(controller->getParamNormalized(kParamMasterLevel), 0.8) << "a value that is not finite is not restored";
   EXPECT_TRUE(edits().empty()) << "restoring is no edit";
   EXPECT_EQ(pageMessages("lirex.paramChanged").size(), 2u);
   EXPECT_EQ(pageMessages("lirex.bankState").size(), 1u);
@@ -121,7 +122,7 @@ TEST_F(StateTest, ComponentStateRestoresParametersAndRecordsIt) {
 TEST_F(StateTest, RefusedComponentStateChangesNothing) {
   EXPECT_EQ(controller->setComponentState(nullptr), kResultFalse);
   EXPECT_EQ(controller->setComponentState(streamOf(R"({"params":{"osc1.level":0.3}} trailing)")), kResultFalse);
-  EXPECT_EQ(controller->getParamNormalized(3), 0.8);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.8);
   EXPECT_TRUE(page.empty());
   EXPECT_EQ(controller->currentPresetState().lastStateBytes, -1);
 }
@@ -133,9 +134,9 @@ TEST_F(StateTest, LongComponentStateIsReadWhole) {
     const std::string head = R"({"params":{"osc1.level":0.3},"pad":")";
     const std::string document = head + std::string(size - head.size() - 2, ' ') + "\"}";
     ASSERT_EQ(document.size(), size);
-    controller->setParamNormalized(3, 0);
+    controller->setParamNormalized(kParamOsc1Level, 0);
     ASSERT_EQ(controller->setComponentState(streamOf(document)), kResultOk) << size;
-    EXPECT_EQ(controller->getParamNormalized(3), 0.3) << size;
+    EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.3) << size;
   }
 }
 

@@ -3,6 +3,8 @@
 // silence it writes and the diagnostics it leaves.
 #include "tests/unit/engine/engine_test_support.h"
 
+#include "params/param_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -86,7 +88,7 @@ TEST_F(DirectRender, QueueHoldsAtMost2048EventsPerBlock) {
   for (int i = 0; i < 2048; ++i) ASSERT_TRUE(engine().pushNoteOff(60, i % kBlock, 0, 0)) << i;
   EXPECT_FALSE(engine().pushNoteOn(60, 0.5, 0, 0, 0));
   EXPECT_FALSE(engine().pushNoteOff(60, 0, 0, 0));
-  EXPECT_FALSE(engine().pushParamNormalized(3, 0.5, 0));
+  EXPECT_FALSE(engine().pushParamNormalized(kParamOsc1Level, 0.5, 0));
   EXPECT_EQ(engine().queuedEventCount(), 2048u);
   OutputBuffers out(2, kBlock);
   render(engine(), out, kBlock);
@@ -95,10 +97,10 @@ TEST_F(DirectRender, QueueHoldsAtMost2048EventsPerBlock) {
 }
 
 TEST_F(DirectRender, NormalizedChangesArriveAsPlainValuesAndBecomeTargets) {
-  engine().pushParamNormalized(6, 0.75, 0);   // interval: -12 + 0.75 * 24 = 6 semitones
-  engine().pushParamNormalized(0, 0.7, 129);  // wave list: index 2
+  engine().pushParamNormalized(kParamOsc2Interval, 0.75, 0);  // interval: -12 + 0.75 * 24 = 6 semitones
+  engine().pushParamNormalized(kParamOsc1Wave, 0.7, 129);     // wave list: index 2
   for (double bad : {std::nan(""), std::numeric_limits<double>::infinity()})
-    EXPECT_FALSE(engine().pushParamNormalized(3, bad, 5));
+    EXPECT_FALSE(engine().pushParamNormalized(kParamOsc1Level, bad, 5));
   EXPECT_EQ(engine().queuedEventCount(), 2u);
   OutputBuffers out(2, 256);
   render(engine(), out, 256);
@@ -110,12 +112,12 @@ TEST_F(DirectRender, NormalizedChangesArriveAsPlainValuesAndBecomeTargets) {
   EXPECT_EQ(pushes[1].a, 0u);
   EXPECT_EQ(pushes[1].value, 2.0);
   EXPECT_EQ(pushes[1].frame, 1u);
-  EXPECT_EQ(engine().paramValue(6), 6.0);
-  EXPECT_EQ(engine().paramValue(0), 2.0);
+  EXPECT_EQ(engine().paramValue(kParamOsc2Interval), 6.0);
+  EXPECT_EQ(engine().paramValue(kParamOsc1Wave), 2.0);
 }
 
 TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
-  engine().setParamValue(3, 0.5);
+  engine().setParamValue(kParamOsc1Level, 0.5);
   OutputBuffers out(2, 256);
   render(engine(), out, 256);
   std::vector<KernelCall> pushes = f.kernel.parameterPushes();
@@ -126,7 +128,7 @@ TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
 
   // The kernel now holds 0.5: a later restore pushes only what differs.
   f.kernel.clearCalls();
-  engine().setParamValue(4, 0.0);
+  engine().setParamValue(kParamOsc2On, 0.0);
   render(engine(), out, 256);
   pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 1u);
@@ -143,10 +145,10 @@ TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
 }
 
 TEST_F(DirectRender, ChangeQueuedAtTheBlockStartMasksTheRepublishOfItsParameter) {
-  engine().setParamValue(3, 0.5);
-  engine().setParamValue(8, 0.25);
-  engine().pushParamNormalized(3, 0.2, 0);
-  engine().pushParamNormalized(8, 0.9, 10);  // not at the start: no mask
+  engine().setParamValue(kParamOsc1Level, 0.5);
+  engine().setParamValue(kParamOsc2Level, 0.25);
+  engine().pushParamNormalized(kParamOsc1Level, 0.2, 0);
+  engine().pushParamNormalized(kParamOsc2Level, 0.9, 10);  // not at the start: no mask
   OutputBuffers out(2, 128);
   render(engine(), out, 128);
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
@@ -161,7 +163,7 @@ TEST_F(DirectRender, ChangeQueuedAtTheBlockStartMasksTheRepublishOfItsParameter)
 
 TEST_F(DirectRender, RefusedParameterValueIsOfferedAgainAtEveryQuantumUntilAccepted) {
   f.kernel.refusesParameter = [](uint32_t index, double, int offered) { return index == 3 && offered < 3; };
-  engine().setParamValue(3, 0.5);
+  engine().setParamValue(kParamOsc1Level, 0.5);
   OutputBuffers out(2, kBlock);
   render(engine(), out, kBlock);  // four quanta: refused, refused, refused, accepted
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
@@ -248,17 +250,17 @@ TEST_F(DirectRender, AbsentChannelPointersAreSkipped) {
 }
 
 TEST_F(DirectRender, ZeroFrameCallRecordsTargetsAndDropsEverythingElse) {
-  engine().pushParamNormalized(3, 0.25, 7);
-  engine().pushParamNormalized(3, 0.5, 0);  // sorted first: the later offset wins
+  engine().pushParamNormalized(kParamOsc1Level, 0.25, 7);
+  engine().pushParamNormalized(kParamOsc1Level, 0.5, 0);  // sorted first: the later offset wins
   engine().pushNoteOn(60, 0.5, 0, 0, 0);
   engine().processBlock(nullptr, 0, nullptr, 0, 0);
   EXPECT_FALSE(engine().blockFailed());
-  EXPECT_EQ(engine().paramValue(3), 0.25);
+  EXPECT_EQ(engine().paramValue(kParamOsc1Level), 0.25);
   EXPECT_EQ(engine().queuedEventCount(), 0u);
   EXPECT_TRUE(f.kernel.calls.empty());
 
   // What the processor queues again reaches the kernel at frame 0 of the next block.
-  engine().pushParamNormalized(3, 0.25, 0);
+  engine().pushParamNormalized(kParamOsc1Level, 0.25, 0);
   OutputBuffers out(2, 64);
   render(engine(), out, 64);
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();

@@ -3,6 +3,7 @@
 // is called directly with the same events at the same frames.
 #include "engine/kernel_engine.h"
 #include "engine/linked_kernel_api.h"
+#include "params/param_ids.h"
 #include "tests/unit/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST(EngineOnTheProductKernel, RendersWhatTheKernelRendersDirectly) {
       engine.pushNoteOn(60, velocity, 100, 0, 0);
       engine.pushNoteOn(67, velocity, 100, 0, 0);
     }
-    if (done == 512) engine.pushParamNormalized(6, 0.5, 10);  // interval 0 from frame 522
+    if (done == 512) engine.pushParamNormalized(kParamOsc2Interval, 0.5, 10);  // interval 0 from frame 522
     if (done == 812) engine.pushNoteOff(60, 5, 0, 0);          // the block of 7 frames
     render(engine, out, frames);
     ASSERT_FALSE(engine.blockFailed());
@@ -71,7 +72,7 @@ TEST(EngineOnTheProductKernel, RendersWhatTheKernelRendersDirectly) {
 
   const std::vector<StreamEvent> events = {{100, PENDULA_KERNEL_EVENT_NOTE_ON, 60, velocity},
                                            {100, PENDULA_KERNEL_EVENT_NOTE_ON, 67, velocity},
-                                           {522, PENDULA_KERNEL_EVENT_PARAMETER, 6, 0.0},
+                                           {522, PENDULA_KERNEL_EVENT_PARAMETER, kParamOsc2Interval, 0.0},
                                            {817, PENDULA_KERNEL_EVENT_NOTE_OFF, 60, 0.0}};
   const std::vector<std::vector<float>> reference = renderDirectly(48000, done, events);
   ASSERT_EQ(viaEngine[0].size(), reference[0].size());

@@ -1,6 +1,8 @@
 // The audio path allocates nothing, on every render path and failure path,
 // while the main thread restores parameters, publishes pad-override sets and
 // drains diagnostics at the same time (run under ThreadSanitizer too).
+#include "params/param_catalogue.h"
+#include "params/param_ids.h"
 #include "tests/rt/allocation_guard.h"
 #include "tests/unit/engine/engine_test_support.h"
 
@@ -24,8 +26,8 @@ void audioRound(KernelEngine& engine, FakeKernel& kernel, OutputBuffers& out, in
   kernel.clearCalls();  // keeps its reserved capacity
   for (int32_t frames : kBlockSizes) {
     engine.pushNoteOn(60 + round % 12, 0.8, frames / 2, 0, static_cast<uint32_t>(round));
-    engine.pushParamNormalized(static_cast<uint32_t>(round % 21), 0.3, 0);
-    engine.pushParamNormalized(3, 0.6, frames - 1);
+    engine.pushParamNormalized(static_cast<uint32_t>(round % LIREX_PARAM_COUNT), 0.3, 0);
+    engine.pushParamNormalized(kParamOsc1Level, 0.6, frames - 1);
     engine.pushNoteOff(60 + round % 12, frames - 1, 0, 0);
     render(engine, out, frames);
   }
@@ -58,14 +60,14 @@ uint64_t allocationsWhileSharing(KernelEngine& engine, FakeKernel& kernel,
     done.store(true);
   });
   for (int i = 0; !done.load(); ++i) {
-    engine.setParamValue(static_cast<uint32_t>(i % 21), 0.01 * (i % 50));
+    engine.setParamValue(static_cast<uint32_t>(i % LIREX_PARAM_COUNT), 0.01 * (i % 50));
     SamplerPadOverride entry;
     entry.key = "pad" + std::to_string(i % 7);
     entry.setMask = 1u << kPadGain;
     engine.publishSamplerPadOverrides({entry});
     engine.drainRuntimeDiagnostics();
     (void)engine.realtimeDiagnosticsPending();
-    (void)engine.paramValue(3);
+    (void)engine.paramValue(kParamOsc1Level);
     std::this_thread::yield();
   }
   audio.join();

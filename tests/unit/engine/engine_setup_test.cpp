@@ -3,6 +3,8 @@
 // operations that restore state.
 #include "tests/unit/engine/engine_test_support.h"
 
+#include "params/param_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -197,10 +199,10 @@ TEST(EngineSetup, TrapSinkReportsTheMessageAndMarksTheProcess) {
 
 TEST(EngineParameters, TargetsAndVariationAsStateRestoresThem) {
   FakeEngine f;
-  EXPECT_EQ(f.engine->paramValue(3), 0.8);
-  EXPECT_EQ(f.engine->paramValue(19), 450.0);
-  f.engine->setParamValue(3, 7.5);  // stored unclamped
-  EXPECT_EQ(f.engine->paramValue(3), 7.5);
+  EXPECT_EQ(f.engine->paramValue(kParamOsc1Level), 0.8);
+  EXPECT_EQ(f.engine->paramValue(kParamScopeTrail), 450.0);
+  f.engine->setParamValue(kParamOsc1Level, 7.5);  // stored unclamped
+  EXPECT_EQ(f.engine->paramValue(kParamOsc1Level), 7.5);
   f.engine->setParamValue(25, 1.0);
   EXPECT_EQ(f.engine->paramValue(25), 0.0);
   EXPECT_FALSE(f.engine->pushParamNormalized(25, 0.5, 0));
@@ -215,11 +217,11 @@ TEST(EngineParameters, TargetsAndVariationAsStateRestoresThem) {
 
 TEST(EngineParameters, SetupKeepsTargetsAndVariation) {
   FakeEngine f;
-  f.engine->setParamValue(6, -5);
+  f.engine->setParamValue(kParamOsc2Interval, -5);
   f.engine->setVariation(3);
   ASSERT_TRUE(f.engine->setup(48000, 128));
   ASSERT_TRUE(f.engine->setup(44100, 128));
-  EXPECT_EQ(f.engine->paramValue(6), -5.0);
+  EXPECT_EQ(f.engine->paramValue(kParamOsc2Interval), -5.0);
   EXPECT_EQ(f.engine->variation(), 3);
 }
 

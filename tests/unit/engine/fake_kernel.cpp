@@ -1,5 +1,7 @@
 #include "tests/unit/engine/fake_kernel.h"
 
+#include "params/param_catalogue.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -8,7 +10,7 @@ namespace lirex::testing {
 namespace {
 // Enough for every test's calls: push_back never allocates on the audio path.
 constexpr size_t kReservedCalls = 1 << 18;
-constexpr uint32_t kParameterCount = 21;
+constexpr uint32_t kParameterCount = lirex::LIREX_PARAM_COUNT;
 constexpr uint32_t kNotes = 128;
 
 FakeKernel* current = nullptr;

@@ -2,6 +2,8 @@
 // reads LIREX_KERNEL_TRACE once, so it is set before main runs.
 #include "tests/unit/engine/engine_test_support.h"
 
+#include "params/param_ids.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -37,8 +39,8 @@ TEST(KernelTrace, SetupQuantaAndEveryPushOfADirectBlock) {
   FakeEngine f;
   f.kernel.refusesParameter = [](uint32_t index, double, int offered) { return index == 6 && offered == 0; };
   ASSERT_TRUE(f.engine->setup(48000, 512));
-  f.engine->setParamValue(3, 0.5);
-  f.engine->pushParamNormalized(6, 0.75, 5);
+  f.engine->setParamValue(kParamOsc1Level, 0.5);
+  f.engine->pushParamNormalized(kParamOsc2Interval, 0.75, 5);
   f.engine->pushNoteOn(60, 0.7, 200, 0, 0);
   f.engine->pushNoteOff(61, 299, 0, 0);
   OutputBuffers out(2, 300);

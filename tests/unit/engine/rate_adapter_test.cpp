@@ -3,6 +3,7 @@
 // silence before enough output exists, event timing across the rate change,
 // independence from the host's block sizes, and failure.
 #include "engine/interpolation_table.h"
+#include "params/param_ids.h"
 #include "tests/unit/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -138,9 +139,9 @@ TEST(RateAdapter, EventsWaitInTheQueueUntilTheKernelReachesTheirTime) {
 TEST(RateAdapter, ChangeAtTheStreamStartMasksItsRepublish) {
   Adapter a(44100);
   ASSERT_TRUE(a.ok);
-  a.engine->setParamValue(3, 0.5);
-  a.engine->setParamValue(8, 0.25);
-  a.engine->pushParamNormalized(3, 0.2, 0);
+  a.engine->setParamValue(kParamOsc1Level, 0.5);
+  a.engine->setParamValue(kParamOsc2Level, 0.25);
+  a.engine->pushParamNormalized(kParamOsc1Level, 0.2, 0);
   OutputBuffers out(2, kMaxBlock);
   render(*a.engine, out, 256);
   const std::vector<KernelCall> pushes = a.kernel.parameterPushes();
@@ -149,7 +150,7 @@ TEST(RateAdapter, ChangeAtTheStreamStartMasksItsRepublish) {
   EXPECT_EQ(pushes[1].a, 3u);
   EXPECT_EQ(pushes[1].value, 0.2);
   EXPECT_EQ(pushes[1].frame, 0u);
-  EXPECT_EQ(a.engine->paramValue(3), 0.2);
+  EXPECT_EQ(a.engine->paramValue(kParamOsc1Level), 0.2);
 }
 
 TEST(RateAdapter, OutputDoesNotDependOnTheHostBlockSizes) {

@@ -3,7 +3,6 @@
 // and the family's velocity resolution with controls a sampler catalogue
 // would have.
 #include "engine/sampler_velocity.h"
-#include "state/state_chunk.h"
 #include "tests/unit/engine/engine_test_support.h"
 
 #include <gtest/gtest.h>
@@ -36,12 +35,8 @@ TEST(SoundPackHooks, BanksAreRefused) {
 
 TEST(SoundPackHooks, RestoredStateNamingABankIsReportedMissing) {
   FakeEngine f;
-  StateChunk none;
-  EXPECT_EQ(f.engine->recallSampleBank(none), kRecallNoBank);
-  StateChunk named;
-  named.bank.present = true;
-  std::strcpy(named.bank.id, "abc");
-  EXPECT_EQ(f.engine->recallSampleBank(named), kRecallBankNotInBuild);
+  EXPECT_EQ(f.engine->recallSampleBank(""), kRecallNoBank);
+  EXPECT_EQ(f.engine->recallSampleBank("abc"), kRecallBankNotInBuild);
   const lirex_runtime_diagnostic_ring& ring = f.engine->diagnostics();
   ASSERT_EQ(ring.count, 1u);
   EXPECT_EQ(ring.records[0].code, 27u);

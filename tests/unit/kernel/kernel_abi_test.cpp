@@ -114,10 +114,10 @@ TEST_F(KernelAbiTest, PushEventStatuses) {
       {"parameter 21", kParameter, 127, 21, 0, 2},
       {"kind 5", 5, 127, 0, 0, 2},
       {"kind 0", 0, 127, 0, 0, 2},
-      {"parameter infinity", kParameter, 127, kMasterLevel, INFINITY, 3},
-      {"parameter NaN", kParameter, 127, kMasterLevel, NAN, 3},
-      {"parameter beyond single precision", kParameter, 127, kMasterLevel, 1e39, 3},
-      {"parameter huge but single", kParameter, 127, kMasterLevel, 3e38, 0},
+      {"parameter infinity", kParameter, 127, kParamMasterLevel, INFINITY, 3},
+      {"parameter NaN", kParameter, 127, kParamMasterLevel, NAN, 3},
+      {"parameter beyond single precision", kParameter, 127, kParamMasterLevel, 1e39, 3},
+      {"parameter huge but single", kParameter, 127, kParamMasterLevel, 3e38, 0},
   };
   for (const Row& row : rows) EXPECT_EQ(api.push_event(h, row.kind, row.frame, row.a, row.value), row.status) << row.name;
   EXPECT_EQ(api.process(h, 128), 0);
@@ -128,8 +128,8 @@ TEST_F(KernelAbiTest, QueueOrderAndCapacity) {
   EXPECT_EQ(api.push_event(h, kNoteOn, 20, 60, 1), 0);
   EXPECT_EQ(api.push_event(h, kNoteOn, 10, 61, 1), 4);
   EXPECT_EQ(api.push_event(h, kNoteOn, 20, 62, 1), 0);
-  for (int i = 0; i < 62; ++i) ASSERT_EQ(api.push_event(h, kParameter, 30, kScopeGlow, i), 0) << i;
-  EXPECT_EQ(api.push_event(h, kParameter, 30, kScopeGlow, 1), 3);  // the 65th
+  for (int i = 0; i < 62; ++i) ASSERT_EQ(api.push_event(h, kParameter, 30, kParamScopeGlow, i), 0) << i;
+  EXPECT_EQ(api.push_event(h, kParameter, 30, kParamScopeGlow, 1), 3);  // the 65th
   EXPECT_EQ(api.process(h, 128), 0);
   EXPECT_EQ(api.push_event(h, kNoteOff, 0, 60, 0), 0);  // emptied by process
 }
@@ -144,9 +144,9 @@ TEST_F(KernelAbiTest, ProcessOfZeroFramesDropsTheQueue) {
 
 TEST_F(KernelAbiTest, EventsTakeEffectAtTheirFrameAndLateOnesAreDropped) {
   const uint32_t h = create();
-  ASSERT_EQ(api.push_event(h, kParameter, 0, kOsc1Wave, kSaw), 0);
+  ASSERT_EQ(api.push_event(h, kParameter, 0, kParamOsc1Wave, kSaw), 0);
   ASSERT_EQ(api.push_event(h, kNoteOn, 40, 60, 1), 0);
-  ASSERT_EQ(api.push_event(h, kParameter, 100, kMasterLevel, 0), 0);  // beyond this call
+  ASSERT_EQ(api.push_event(h, kParameter, 100, kParamMasterLevel, 0), 0);  // beyond this call
   const std::vector<float> first = processLeft(h, 64);
   for (int i = 0; i <= 40; ++i) EXPECT_EQ(first[i], 0.0f) << i;  // the first frame starts at phase 0
   EXPECT_NE(first[41], 0.0f);
@@ -161,7 +161,7 @@ TEST_F(KernelAbiTest, ParametersApplyBeforeNotesAtTheSameFrame) {
     const auto pushNote = [&] { EXPECT_EQ(api.push_event(h, kNoteOn, 5, 60, 1), 0); };
     if (noteFirst) pushNote();
     if (withAttack) {
-      EXPECT_EQ(api.push_event(h, kParameter, 5, kAmpAttack, 2), 0);
+      EXPECT_EQ(api.push_event(h, kParameter, 5, kParamAmpAttack, 2), 0);
     }
     if (!noteFirst) pushNote();
     return processLeft(h, 128);
@@ -182,7 +182,7 @@ TEST_F(KernelAbiTest, AnEventTheProcessorRefusesKeepsFailingUntilReset) {
 
 TEST_F(KernelAbiTest, ResetSilencesAndRestoresDefaults) {
   const uint32_t h = create();
-  ASSERT_EQ(api.push_event(h, kParameter, 0, kMasterLevel, 0), 0);
+  ASSERT_EQ(api.push_event(h, kParameter, 0, kParamMasterLevel, 0), 0);
   ASSERT_EQ(api.push_event(h, kNoteOn, 0, 60, 1), 0);
   for (const float sample : processLeft(h, 128)) ASSERT_EQ(sample, 0.0f);
   ASSERT_EQ(api.reset(h), 0);
@@ -225,8 +225,10 @@ TEST_F(KernelAbiTest, RuntimeInitStartsAgainFromHandleOne) {
 // The sound at the ABI: a lone sine at full level, panned to the middle,
 // settles to 0.5 x cos(pi/4) on both channels.
 TEST_F(KernelAbiTest, SettledSineAmplitude) {
-  std::vector<oracle::ScenarioEvent> events = {{0, kParameter, kOsc1Level, 1},  {0, kParameter, kOsc2On, 0},
-                                               {0, kParameter, kMasterLevel, 1}, {0, kParameter, kLfoDepth, 0},
+  std::vector<oracle::ScenarioEvent> events = {{0, kParameter, kParamOsc1Level, 1},
+                                               {0, kParameter, kParamOsc2On, 0},
+                                               {0, kParameter, kParamMasterLevel, 1},
+                                               {0, kParameter, kParamLfoDepth, 0},
                                                {0, kNoteOn, 69, 1}};
   const uint32_t frames = 48000;
   const std::vector<float> out = renderThroughKernel(48000, events, frames, {128});

@@ -1,5 +1,6 @@
 // The audio path (push_event and process) allocates nothing, through notes,
 // parameter changes, stealing, releases and refused events.
+#include "kernel/parameter_table.h"
 #include "tests/rt/allocation_guard.h"
 #include "tests/unit/kernel/kernel_test_params.h"
 #include "tests/unit/kernel/kernel_test_support.h"
@@ -19,7 +20,7 @@ TEST(KernelAudioPath, PushEventAndProcessNeverAllocate) {
     rt::AudioThreadScope audio;
     for (uint32_t quantum = 0; quantum < 2000; ++quantum) {
       const uint32_t note = 40 + quantum % 40;
-      api.push_event(handle, kParameter, 0, quantum % 21, (quantum % 7) * 0.3);
+      api.push_event(handle, kParameter, 0, quantum % PARAMETER_COUNT, (quantum % 7) * 0.3);
       api.push_event(handle, kNoteOn, 3, note, 0.7);
       api.push_event(handle, kNoteOff, 90, note - 5, 0);
       api.push_event(handle, kNoteOn, 200, note, 0.7);  // refused: outside the block

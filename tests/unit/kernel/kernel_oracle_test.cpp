@@ -28,8 +28,8 @@ struct Scenario {
 
 // A sound set at frame 0 for both oscillators and the LFO.
 std::vector<ScenarioEvent> patch(Wave osc1, Wave osc2, Wave lfo, double lfoTarget, double lfoDepth, double lfoRate) {
-  return {param(0, kOsc1Wave, osc1), param(0, kOsc2Wave, osc2),      param(0, kLfoWave, lfo),
-          param(0, kLfoTarget, lfoTarget), param(0, kLfoDepth, lfoDepth), param(0, kLfoRate, lfoRate)};
+  return {param(0, kParamOsc1Wave, osc1),       param(0, kParamOsc2Wave, osc2),     param(0, kParamLfoWave, lfo),
+          param(0, kParamLfoTarget, lfoTarget), param(0, kParamLfoDepth, lfoDepth), param(0, kParamLfoRate, lfoRate)};
 }
 
 std::vector<ScenarioEvent> operator+(std::vector<ScenarioEvent> a, const std::vector<ScenarioEvent>& b) {
@@ -47,21 +47,21 @@ std::vector<Scenario> scenarios() {
   // level; the second note-on of 62 restarts its voice.
   all.push_back({"triangles, equal temperament, level LFO, restart", 44100, 50000,
                  patch(kTriangle, kTriangle, kTriangle, 1, 1, 7) +
-                     std::vector<ScenarioEvent>{param(0, kTuningSystem, 1), on(3, 62, 0.9), on(700, 74, 0.5),
+                     std::vector<ScenarioEvent>{param(0, kParamTuningSystem, 1), on(3, 62, 0.9), on(700, 74, 0.5),
                                                 on(20000, 62, 0.6), off(40000, 62), off(40000, 74)}});
   // Saw and square with a saw LFO on the pan, octave down, interval -5 and
   // both detunes, just intonation on A.
   all.push_back({"saw and square, pan LFO, interval and detune", 96000, 60000,
                  patch(kSaw, kSquare, kSaw, 2, 0.9, 13) +
-                     std::vector<ScenarioEvent>{param(0, kOsc1Octave, -1), param(0, kOsc2Interval, -5),
-                                                param(0, kOsc1Detune, 23.5), param(0, kOsc2Detune, -41),
-                                                param(0, kTuningKey, 9), on(0, 57, 1), on(129, 69, 0.4),
+                     std::vector<ScenarioEvent>{param(0, kParamOsc1Octave, -1), param(0, kParamOsc2Interval, -5),
+                                                param(0, kParamOsc1Detune, 23.5), param(0, kParamOsc2Detune, -41),
+                                                param(0, kParamTuningKey, 9), on(0, 57, 1), on(129, 69, 0.4),
                                                 on(1000, 73, 0.3), off(50000, 57)}});
   // Eleven notes into eight voices: the oldest are stolen, one of them
   // while another voice is already releasing; square LFO on pitch.
   {
     std::vector<ScenarioEvent> events = patch(kSquare, kSaw, kSquare, 0, 1, 5);
-    events.push_back(param(0, kAmpRelease, 0.05));
+    events.push_back(param(0, kParamAmpRelease, 0.05));
     for (uint32_t i = 0; i < 11; ++i) {
       events.push_back(on(100 + i * 300, 48 + i * 3, 0.3 + 0.05 * i));
       if (i == 4) events.push_back(off(100 + i * 300 + 150, 48 + 1 * 3));
@@ -75,32 +75,32 @@ std::vector<Scenario> scenarios() {
   // master, octave and the scope parameters.
   all.push_back({"parameter changes inside blocks", 48000, 40000,
                  {on(10, 60, 1),
-                  param(10, kAmpAttack, 0.2),  // same frame, applied before the note
-                  param(77, kOsc1Level, 0.3),
-                  param(300, kOsc2On, 0),
+                  param(10, kParamAmpAttack, 0.2),  // same frame, applied before the note
+                  param(77, kParamOsc1Level, 0.3),
+                  param(300, kParamOsc2On, 0),
                   on(301, 67, 0.5),
-                  param(301, kOsc1Wave, kSaw),
-                  param(1000, kTuningSystem, 1),
-                  param(1000, kOsc2On, 1),
-                  param(1001, kTuningKey, 4),
-                  param(2222, kOsc2Wave, kTriangle),
-                  param(3000, kMasterLevel, 0.35),
-                  param(3001, kOsc1Octave, 2),
-                  param(5000, kScopeTrail, 900),
-                  param(5003, kLfoTarget, 1),
-                  param(5003, kLfoWave, kSaw),
-                  param(7000, kAmpRelease, 2),
+                  param(301, kParamOsc1Wave, kSaw),
+                  param(1000, kParamTuningSystem, 1),
+                  param(1000, kParamOsc2On, 1),
+                  param(1001, kParamTuningKey, 4),
+                  param(2222, kParamOsc2Wave, kTriangle),
+                  param(3000, kParamMasterLevel, 0.35),
+                  param(3001, kParamOsc1Octave, 2),
+                  param(5000, kParamScopeTrail, 900),
+                  param(5003, kParamLfoTarget, 1),
+                  param(5003, kParamLfoWave, kSaw),
+                  param(7000, kParamAmpRelease, 2),
                   off(7001, 60),
-                  param(9000, kAmpRelease, 0.02),
-                  param(9001, kOsc2Level, 1),
+                  param(9000, kParamAmpRelease, 0.02),
+                  param(9001, kParamOsc2Level, 1),
                   off(12000, 67),
                   on(12000, 71, 0.05)}});
   // Oscillators above the sample rate (octave +2, interval +12, note 127)
   // and a zero-velocity note that holds a voice silently.
   all.push_back({"frequencies above the sample rate, zero velocity", 22050, 30000,
                  patch(kSaw, kTriangle, kSine, 0, 0.5, 20) +
-                     std::vector<ScenarioEvent>{param(0, kOsc1Octave, 2), param(0, kOsc2Interval, 12),
-                                                param(0, kTuningSystem, 1), on(0, 127, 1), on(50, 100, 0),
+                     std::vector<ScenarioEvent>{param(0, kParamOsc1Octave, 2), param(0, kParamOsc2Interval, 12),
+                                                param(0, kParamTuningSystem, 1), on(0, 127, 1), on(50, 100, 0),
                                                 on(60, 119, 2.5), off(20000, 100), off(20000, 127)}});
   // The benchmark's eight-voice patches: one waveform on both oscillators,
   // the LFO on pitch.

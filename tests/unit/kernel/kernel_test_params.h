@@ -1,35 +1,23 @@
 // Parameter indices and event kinds by name, for readable test scenarios.
 #pragma once
 
+#include "engine/kernel_abi.h"
+#include "params/param_ids.h"
+
 #include <cstdint>
 
 namespace pendula::kernel::testing {
 
-enum Param : uint32_t {
-  kOsc1Wave = 0,
-  kOsc1Octave,
-  kOsc1Detune,
-  kOsc1Level,
-  kOsc2On,
-  kOsc2Wave,
-  kOsc2Interval,
-  kOsc2Detune,
-  kOsc2Level,
-  kLfoWave,
-  kLfoRate,
-  kLfoDepth,
-  kLfoTarget,
-  kAmpAttack,
-  kAmpRelease,
-  kTuningKey,
-  kTuningSystem,
-  kMasterLevel,
-  kScopePhase,
-  kScopeTrail,
-  kScopeGlow,
-};
+// Parameter indices by name: the shell's IDs, which the kernel's table shares.
+using Param = lirex::ParamId;
+using enum lirex::ParamId;
 
-enum Kind : uint32_t { kParameter = 1, kNoteOn = 2, kNoteOff = 3, kControlChange = 4 };
+enum Kind : uint32_t {
+  kParameter = PENDULA_KERNEL_EVENT_PARAMETER,
+  kNoteOn = PENDULA_KERNEL_EVENT_NOTE_ON,
+  kNoteOff = PENDULA_KERNEL_EVENT_NOTE_OFF,
+  kControlChange = PENDULA_KERNEL_EVENT_CONTROL_CHANGE,
+};
 
 enum Wave : int { kSine = 0, kTriangle = 1, kSaw = 2, kSquare = 3 };
 

@@ -33,7 +33,7 @@ std::vector<float> renderRiffs(int seed) {
       double refused = 0;
       if (quantum % 8 == 0) refused += api.push_event(handles[i], kNoteOn, seed, note, 0.8);
       if (quantum % 8 == 5) refused += api.push_event(handles[i], kNoteOff, 64, note - 5, 0);
-      if (quantum % 16 == 3) refused += api.push_event(handles[i], kParameter, 10, kOsc1Wave, (quantum / 16) % 4);
+      if (quantum % 16 == 3) refused += api.push_event(handles[i], kParameter, 10, kParamOsc1Wave, (quantum / 16) % 4);
       EXPECT_EQ(refused, 0);
       EXPECT_EQ(api.process(handles[i], 128), 0);
       float* view = nullptr;

@@ -1,5 +1,6 @@
 #include "params/lirex_parameter.h"
 
+#include "params/param_ids.h"
 #include "tools/harness/vst_text.h"
 
 #include <gtest/gtest.h>
@@ -40,7 +41,7 @@ TEST(LirexParameter, InfoFromDescriptor) {
 }
 
 TEST(LirexParameter, TextsThroughUtf16) {
-  LirexParameter wave(LIREX_PARAMS[0]);
+  LirexParameter wave(LIREX_PARAMS[kParamOsc1Wave]);
   String128 text{};
   wave.toString(0.4, text);
   EXPECT_EQ(pendula::harness::utf8FromVst(text), "triangle");
@@ -52,7 +53,7 @@ TEST(LirexParameter, TextsThroughUtf16) {
   EXPECT_FALSE(wave.fromString(STR16("Saw"), value));
   EXPECT_EQ(value, -1);
 
-  LirexParameter rate(LIREX_PARAMS[10]);
+  LirexParameter rate(LIREX_PARAMS[kParamLfoRate]);
   EXPECT_TRUE(rate.fromString(STR16("20 Hz"), value));
   EXPECT_EQ(value, 1.0);
   EXPECT_EQ(rate.toPlain(1.0), 20.0);

@@ -5,6 +5,7 @@
 // loop. Run under ThreadSanitizer too. On a fake kernel, every restored
 // state must have reached the kernel before the first quantum of the next
 // block renders.
+#include "params/param_catalogue.h"
 #include "processor/processor.h"
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
@@ -80,10 +81,10 @@ class ThreadedProcessor {
 // host's side allocates while the guard counts.
 struct AudioScript {
   AudioScript() {
-    for (ParamID id = 0; id < 21; ++id)
+    for (ParamID id = 0; id < LIREX_PARAM_COUNT; ++id)
       if (id != kOscLevel) automation.add(id, static_cast<int32>(id), 0.1 * (id % 10));
     automation.add(25, 0, 0.5);  // not a parameter
-    for (ParamID id = 0; id < 21; ++id)
+    for (ParamID id = 0; id < LIREX_PARAM_COUNT; ++id)
       for (int32 point = 0; id != kOscLevel && point < 110; ++point) burst.add(id, point, point % 2 ? 0.2 : 0.7);
     notes.addNoteOn(0, 60, 0.8f);
     notes.addNoteOn(3, 67, 0.6f, 2);

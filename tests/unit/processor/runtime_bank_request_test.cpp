@@ -30,9 +30,24 @@ TEST(RuntimeBankRequest, FourLinesMissingOnesEmpty) {
 }
 
 TEST(RuntimeBankRequest, ReplyIsTheOutcomeNameALineFeedAndTheMessage) {
-  EXPECT_EQ(runtimeBankReplyText(kBankMissing, ""), "bank-missing\n");
-  EXPECT_EQ(runtimeBankReplyText(kBankTooLarge, "the engine refused the staged bank (arena capacity)"),
+  EXPECT_EQ(runtimeBankReplyText(kBankMissing, "", nullptr), "bank-missing\n");
+  EXPECT_EQ(runtimeBankReplyText(kBankTooLarge, "the engine refused the staged bank (arena capacity)", nullptr),
             "bank-too-large\nthe engine refused the staged bank (arena capacity)");
+}
+
+TEST(RuntimeBankRequest, ReplyForAnAcceptedBankDescribesIt) {
+  StagedBank bank;
+  bank.instrumentId = "k";
+  bank.instrumentName = "Kit";
+  bank.instrumentList = "kits";
+  bank.positionings = {{"a", "Alpha", "instruments"}, {"k", "Kit", "kits"}};
+  bank.presets = {{"p1", "Soft", "k", {{"master.level", 0.1}, {"osc1.wave", 2}}}, {"p2", "", "", {}}};
+  EXPECT_EQ(runtimeBankReplyText(kBankOk, "", &bank),
+            "ok\n"
+            "\nk\tKit\tkits"
+            "\na\tAlpha\tinstruments\nk\tKit\tkits"
+            "\n\x01p1\tSoft\tk\tmaster.level=0.10000000000000001\x1fosc1.wave=2"
+            "\n\x01p2\t\t\t");
 }
 
 }  // namespace

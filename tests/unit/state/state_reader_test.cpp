@@ -1,5 +1,6 @@
 #include "state/state_reader.h"
 
+#include "params/param_ids.h"
 #include "tests/unit/state/exact_text.h"
 
 #include <gtest/gtest.h>
@@ -60,30 +61,27 @@ TEST(StateReader, AcceptedDocumentsTable) {
   const AcceptedCase cases[] = {
       {"empty object", " {} \n",
        [](const StateChunk& c) {
-         EXPECT_EQ(c.variation, -1);
-         for (bool present : c.paramPresent) EXPECT_FALSE(present);
-         EXPECT_FALSE(c.ccMapPresent || c.padOverridesPresent || c.authoredPresent || c.bank.present);
+         EXPECT_FALSE(c.variation);
+         for (const auto& value : c.params) EXPECT_FALSE(value);
+         EXPECT_FALSE(c.ccMap || c.padOverrides || c.authored || c.bank);
        }},
       {"params literals, null and unknown ids",
        "{\"params\":{\"master.level\":true,\"osc1.wave\":null,\"x\":5,\"osc1.octave\":+1,\"osc1.detune\":{\"a\":[]}}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.paramPresent[kLevel]);
-         EXPECT_EQ(c.paramValues[kLevel], 1.0);
-         EXPECT_FALSE(c.paramPresent[kWave]);
-         EXPECT_TRUE(c.paramPresent[1]);
-         EXPECT_EQ(c.paramValues[1], 1.0);
-         EXPECT_FALSE(c.paramPresent[2]);
+         EXPECT_EQ(c.params[kLevel], 1.0);
+         EXPECT_FALSE(c.params[kWave]);
+         EXPECT_EQ(c.params[kParamOsc1Octave], 1.0);
+         EXPECT_FALSE(c.params[kParamOsc1Detune]);
        }},
       {"false reads as zero", "{\"params\":{\"master.level\":false}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.paramPresent[kLevel]);
-         EXPECT_EQ(c.paramValues[kLevel], 0.0);
+         EXPECT_EQ(c.params[kLevel], 0.0);
        }},
       {"non-finite parameter values are ignored", "{\"params\":{\"master.level\":1e999,\"osc1.wave\":nan}}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.paramPresent[kLevel] || c.paramPresent[kWave]); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.params[kLevel] || c.params[kWave]); }},
       {"null sub-documents store nothing", "{\"bank\":null,\"sampler\":[],\"authoredState\":1,\"ccMap\":7}",
        [](const StateChunk& c) {
-         EXPECT_FALSE(c.bank.present || c.padOverridesPresent || c.authoredPresent || c.ccMapPresent);
+         EXPECT_FALSE(c.bank || c.padOverrides || c.authored || c.ccMap);
        }},
       {"variation truncates toward zero", "{\"variation\":2.9}",
        [](const StateChunk& c) { EXPECT_EQ(c.variation, 2); }},
@@ -95,96 +93,93 @@ TEST(StateReader, AcceptedDocumentsTable) {
        [](const StateChunk& c) { EXPECT_EQ(c.variation, 4); }},
       {"unknown asset fault is absent", "{\"samplerAssetFault\":\"moved-in-memory-asset\",\"samplerAssetFault\":\"bogus\"}",
        [](const StateChunk& c) {
-         EXPECT_FALSE(c.samplerAssetFaultPresent);
-         EXPECT_EQ(c.samplerAssetFault, SamplerAssetDiagnostic::None);
+         EXPECT_FALSE(c.samplerAssetFault);
        }},
       {"known asset fault", "{\"samplerAssetFault\":\"unsupported-stereo-source\"}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.samplerAssetFaultPresent);
          EXPECT_EQ(c.samplerAssetFault, SamplerAssetDiagnostic::UnsupportedStereoSource);
        }},
       {"unknown zone program is ignored", "{\"samplerZoneProgram\":\"key-zones-pitch\",\"samplerZoneProgram\":\"x\"}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.samplerZoneProgramPresent);
          EXPECT_EQ(c.samplerZoneProgram, SamplerZoneProgram::KeyZonesPitch);
        }},
       {"sampler version 2 stores no pads", "{\"sampler\":{\"v\":2,\"pads\":{\"k\":{\"gain\":2}}}}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.padOverridesPresent); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.padOverrides); }},
       {"sampler without version stores no pads", "{\"sampler\":{\"pads\":{\"k\":{\"gain\":2}}}}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.padOverridesPresent); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.padOverrides); }},
       {"sampler version 1 stores pads", "{\"sampler\":{\"pads\":{\"k\":{\"gain\":2}},\"v\":1,\"other\":[1]}}",
        [](const StateChunk& c) {
-         ASSERT_TRUE(c.padOverridesPresent);
-         ASSERT_EQ(c.padOverrides.size(), 1u);
-         EXPECT_EQ(c.padOverrides[0].key, "k");
-         EXPECT_EQ(c.padOverrides[0].values[kPadGain], 2);
+         ASSERT_TRUE(c.padOverrides);
+         ASSERT_EQ(c.padOverrides->size(), 1u);
+         EXPECT_EQ((*c.padOverrides)[0].key, "k");
+         EXPECT_EQ((*c.padOverrides)[0].values[kPadGain], 2);
        }},
       {"an empty cc map value keeps an earlier map",
        "{\"ccMap\":[{\"cc\":7,\"path\":\"master.level\"}],\"ccMap\":{\"version\":1}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.ccMapPresent);
-         EXPECT_EQ(c.ccMap.count, 1u);
+         EXPECT_TRUE(c.ccMap);
+         EXPECT_EQ(c.ccMap->count, 1u);
        }},
       {"an empty bindings array is a map", "{\"ccMap\":{\"bindings\":[]}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.ccMapPresent);
-         EXPECT_EQ(c.ccMap.count, 0u);
+         EXPECT_TRUE(c.ccMap);
+         EXPECT_EQ(c.ccMap->count, 0u);
        }},
       {"authored bytes of bad length are ignored", "{\"authoredState\":{\"v\":3,\"bytes\":\"QUJDRA\"}}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.authoredPresent); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.authored); }},
       {"authored bytes decoded", "{\"authoredState\":{\"v\":3.7,\"bytes\":\"QUJDRA==\",\"bytes\":7}}",
        [](const StateChunk& c) {
-         ASSERT_TRUE(c.authoredPresent);
-         EXPECT_EQ(c.authoredVersion, 3u);
-         EXPECT_EQ(std::string(c.authoredBytes.begin(), c.authoredBytes.end()), "ABCD");
+         ASSERT_TRUE(c.authored);
+         EXPECT_EQ(c.authored->version, 3);
+         EXPECT_EQ(std::string(c.authored->bytes.begin(), c.authored->bytes.end()), "ABCD");
        }},
       {"unknown bank source leaves the source empty",
        "{\"bank\":{\"id\":\"b\",\"source\":\"elsewhere\",\"version\":1,\"instrument\":7}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.bank.present);
-         EXPECT_STREQ(c.bank.id, "b");
-         EXPECT_STREQ(c.bank.source, "");
-         EXPECT_STREQ(c.bank.instrument, "");
+         ASSERT_TRUE(c.bank);
+         EXPECT_STREQ(c.bank->id, "b");
+         EXPECT_STREQ(c.bank->source, "");
+         EXPECT_STREQ(c.bank->instrument, "");
        }},
       {"bank id of 127 bytes is stored", "{\"bank\":{\"id\":\"" + std::string(127, 'i') + "\"}}",
        [](const StateChunk& c) {
-         EXPECT_TRUE(c.bank.present);
-         EXPECT_EQ(std::strlen(c.bank.id), 127u);
+         ASSERT_TRUE(c.bank);
+         EXPECT_EQ(std::strlen(c.bank->id), 127u);
        }},
       {"bank id of 128 bytes drops the reference",
        "{\"bank\":{\"id\":\"" + std::string(128, 'i') + "\",\"source\":\"hosted\",\"locator\":\"/x\"}}",
        [](const StateChunk& c) {
-         EXPECT_FALSE(c.bank.present);
-         EXPECT_STREQ(c.bank.source, "");
-         EXPECT_STREQ(c.bank.locator, "");
+         EXPECT_FALSE(c.bank);
        }},
       {"bank texts too long for their fields",
        "{\"bank\":{\"id\":\"b\",\"bankVersion\":\"" + std::string(32, 'v') + "\",\"sha256\":\"" + std::string(64, 'f') +
            "\",\"locator\":\"" + std::string(1024, 'l') + "\",\"presetId\":\"" + std::string(64, 'p') +
            "\",\"instrument\":\"" + std::string(63, 'n') + "\"}}",
        [](const StateChunk& c) {
-         EXPECT_STREQ(c.bank.bankVersion, "");
-         EXPECT_EQ(std::strlen(c.bank.sha256), 64u);
-         EXPECT_STREQ(c.bank.locator, "");
-         EXPECT_FALSE(c.bank.locatorPresent);
-         EXPECT_STREQ(c.bank.presetId, "");
-         EXPECT_FALSE(c.bank.presetIdPresent);
-         EXPECT_EQ(std::strlen(c.bank.instrument), 63u);
+         ASSERT_TRUE(c.bank);
+         EXPECT_STREQ(c.bank->bankVersion, "");
+         EXPECT_EQ(std::strlen(c.bank->sha256), 64u);
+         EXPECT_STREQ(c.bank->locator, "");
+         EXPECT_FALSE(c.bank->locatorPresent());
+         EXPECT_STREQ(c.bank->presetId, "");
+         EXPECT_FALSE(c.bank->presetIdPresent());
+         EXPECT_EQ(std::strlen(c.bank->instrument), 63u);
        }},
       {"an empty locator keeps an earlier one",
        "{\"bank\":{\"id\":\"a\",\"locator\":\"/banks/a\"},\"bank\":{\"id\":\"b\",\"locator\":\"\"}}",
        [](const StateChunk& c) {
-         EXPECT_STREQ(c.bank.id, "b");
-         EXPECT_STREQ(c.bank.locator, "/banks/a");
-         EXPECT_TRUE(c.bank.locatorPresent);
+         ASSERT_TRUE(c.bank);
+         EXPECT_STREQ(c.bank->id, "b");
+         EXPECT_STREQ(c.bank->locator, "/banks/a");
+         EXPECT_TRUE(c.bank->locatorPresent());
        }},
       {"a bank text ends at its first NUL byte", std::string("{\"bank\":{\"id\":\"\0abc\"}}", 22),
-       [](const StateChunk& c) { EXPECT_FALSE(c.bank.present); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.bank); }},
       {"32 nested arrays in an unknown member", "{\"x\":" + nestedArrays(32) + ",\"variation\":1}",
        [](const StateChunk& c) { EXPECT_EQ(c.variation, 1); }},
       {"written but unread zone members are skipped",
        "{\"samplerZoneAbi\":\"lirex-dual-stack-sampler/zone-layer/v1\",\"samplerZoneVersion\":1}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.samplerZoneProgramPresent); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.samplerZoneProgram); }},
   };
   for (const AcceptedCase& c : cases) {
     SCOPED_TRACE(c.name);

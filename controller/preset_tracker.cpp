@@ -1,0 +1,39 @@
+#include "controller/preset_tracker.h"
+
+#include "diagnostics/bounded_text.h"
+
+namespace lirex {
+
+PresetTracker::PresetTracker() : presetState(emptyPresetStateFacts()) {}
+
+void PresetTracker::noteFactoryPreset(const lirex_factory_preset& preset) {
+  setFieldText(presetState.currentId, preset.id);
+  setFieldText(presetState.currentName, preset.name);
+  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) appliedValues[i] = preset.normalized_values[i];
+  applied = true;
+}
+
+void PresetTracker::noteBankPreset(const std::string& id, const std::string& name) {
+  setFieldText(presetState.currentId, id.c_str());
+  setFieldText(presetState.currentName, name.c_str());
+}
+
+void PresetTracker::noteStateBytes(int64_t bytes) { presetState.lastStateBytes = bytes; }
+
+bool PresetTracker::dirty(Values normalized) const {
+  if (!applied) return false;
+  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
+    if (normalized[i] != appliedValues[i]) return true;
+  return false;
+}
+
+const PresetStateFacts& PresetTracker::refresh(Values normalized) {
+  presetState.factoryCount = LIREX_FACTORY_PRESET_COUNT;
+  presetState.dirty = dirty(normalized);
+  presetState.userPresetsSupported = false;
+  presetState.bank = emptyBankFacts();
+  if (compiledBankCount() > 0) describeCompiledBank(0, presetState.bank);
+  return presetState;
+}
+
+}  // namespace lirex

@@ -1,0 +1,46 @@
+// PresetTracker: the controller's picture of presets for the page's hello
+// and the diagnostics: which preset was loaded last (factory or bank), the
+// size of the last state document, and the dirty rule, which compares the
+// current parameter values with the factory preset applied last. Main thread
+// only.
+#pragma once
+
+#include "diagnostics/preset_state_facts.h"
+#include "params/factory_presets.h"
+#include "params/param_catalogue.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace lirex {
+
+class PresetTracker {
+ public:
+  // Normalized values of the parameters, in catalogue order.
+  using Values = std::span<const double, LIREX_PARAM_COUNT>;
+
+  PresetTracker();
+
+  // A factory preset was applied: it is the current preset and the baseline
+  // of the dirty rule.
+  void noteFactoryPreset(const lirex_factory_preset& preset);
+  // A bank preset was applied: it is the current preset; the dirty rule
+  // keeps its baseline.
+  void noteBankPreset(const std::string& id, const std::string& name);
+  void noteStateBytes(int64_t bytes);
+
+  // True once any value differs from the factory preset applied last; false
+  // while none has been applied.
+  bool dirty(Values normalized) const;
+  // The facts brought up to date with the current values.
+  const PresetStateFacts& refresh(Values normalized);
+  const PresetStateFacts& facts() const { return presetState; }
+
+ private:
+  PresetStateFacts presetState;
+  double appliedValues[LIREX_PARAM_COUNT] = {};
+  bool applied = false;
+};
+
+}  // namespace lirex

@@ -1,0 +1,80 @@
+// Hosted-bank zip extraction over arbitrary archive bytes. Whatever the
+// archive holds, nothing may appear outside the staging folder, and inside
+// it only folders and plain files that are not executable. The staging
+// folder sits several levels deep in the work folder, so an entry that
+// climbs out lands where the check sees it.
+#include "banks/hosted_bank_platform.h"
+#include "banks/hosted_bank_settings.h"
+
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path workRoot;
+fs::path archivePath;
+fs::path stagingPath;
+
+void removeWork() {
+  std::error_code ignored;
+  fs::remove_all(workRoot, ignored);
+}
+
+// The work folder holds the archive, the chain of folders down to the
+// staging folder and what is inside that, nothing else.
+void checkNothingOutside() {
+  const std::string inside = stagingPath.string() + "/";
+  for (const auto& entry : fs::recursive_directory_iterator(workRoot)) {
+    const fs::path& path = entry.path();
+    if (path == archivePath || path.string().compare(0, inside.size(), inside) == 0) continue;
+    const bool onTheWay = entry.is_directory() && !entry.is_symlink() &&
+                          inside.compare(0, path.string().size() + 1, path.string() + "/") == 0;
+    if (!onTheWay) std::abort();
+  }
+}
+
+void checkStagingHoldsOnlyData() {
+  constexpr auto kExecuteBits = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
+  for (const auto& entry : fs::recursive_directory_iterator(stagingPath)) {
+    const fs::file_status status = entry.symlink_status();
+    if (fs::is_directory(status)) continue;
+    if (!fs::is_regular_file(status) || (status.permissions() & kExecuteBits) != fs::perms::none) std::abort();
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  std::string pattern = (fs::temp_directory_path() / "fuzz_hosted_zip_XXXXXX").string();
+  if (!mkdtemp(pattern.data())) std::abort();
+  workRoot = pattern;
+  archivePath = workRoot / "bank.zip";
+  stagingPath = workRoot / "a" / "b" / "c" / "d" / "e" / "f" / "staging";
+  std::atexit(removeWork);
+  // Small caps keep each run quick; the checks are the same at any size.
+  lirex::HostedBankSettings settings;
+  settings.maxEntries = 64;
+  settings.maxUnpackedBytes = 1 << 20;
+  lirex::setHostedBankSettingsForTesting(settings);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::ofstream(archivePath, std::ios::binary | std::ios::trunc)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  fs::create_directories(stagingPath);
+  const lirex::hosted::UnpackResult result = lirex::hosted::unpackZip(archivePath.string(), stagingPath.string());
+  if (result == lirex::hosted::UnpackResult::cannotStart) std::abort();
+  checkNothingOutside();
+  checkStagingHoldsOnlyData();
+  fs::remove_all(workRoot / "a");
+  return 0;
+}

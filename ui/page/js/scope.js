@@ -1,0 +1,260 @@
+// The scope: a harmonograph of the two oscillators drawn on a canvas at the
+// device pixel ratio. Oscillator 1 swings the beam sideways, oscillator 2 up
+// and down at its interval, so a just fifth draws its 3:2 figure and a
+// detuned or tempered interval slowly turns. The plug-in sends no audio to
+// the page: everything here follows from the parameter values. "scope.phase"
+// sets oscillator 2's phase, "scope.trail" how long the beam's trail lasts
+// (milliseconds), "scope.glow" the glow.
+import * as store from './param_store.js';
+
+const BEAM_CYCLES_PER_SECOND = 4;   // oscillator 1 cycles the beam covers per second
+const GHOST_CYCLES = 12;            // the faint whole figure behind the beam
+const SAMPLES_PER_CYCLE = 160;
+const TRAIL_SLICES = 28;            // fading steps along the trail
+const LFO_VISIBLE_HZ = 6;           // faster LFOs are shown at this rate
+const FRAME_MS = 1000 / 30;         // the host's audio matters more than a smoother scope
+const JUST_RATIOS = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8];
+const JUST_NAMES = ['1:1', '16:15', '9:8', '6:5', '5:4', '4:3', '45:32', '3:2', '8:5', '5:3', '9:5', '15:8'];
+const INTERVAL_NAMES = ['unison', 'minor second', 'major second', 'minor third', 'major third', 'fourth',
+  'tritone', 'fifth', 'minor sixth', 'major sixth', 'minor seventh', 'major seventh'];
+
+const frac = (x) => x - Math.floor(x);
+const WAVES = [
+  (p) => Math.sin(2 * Math.PI * p),
+  (p) => 1 - 4 * Math.abs(frac(p + 0.25) - 0.5),
+  (p) => 2 * frac(p + 0.5) - 1,
+  (p) => (frac(p) < 0.5 ? 1 : -1),
+];
+
+// Oscillator 2's frequency over oscillator 1's, as the synth tunes them.
+function intervalRatio(semitones, equal, detune1, detune2) {
+  const degree = ((semitones % 12) + 12) % 12;
+  const base = equal ? 2 ** (semitones / 12) : JUST_RATIOS[degree] * 2 ** Math.floor(semitones / 12);
+  return base * 2 ** ((detune2 - detune1) / 1200);
+}
+
+const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+
+// The just ratio of a whole number of semitones as a fraction, 3:4 for -5.
+function justFraction(semitones) {
+  const degree = ((semitones % 12) + 12) % 12;
+  let [num, den] = JUST_NAMES[degree].split(':').map(Number);
+  const octaves = Math.floor(semitones / 12);
+  if (octaves > 0) num *= 2 ** octaves; else den *= 2 ** -octaves;
+  const common = gcd(num, den);
+  return `${num / common}:${den / common}`;
+}
+
+function intervalLabel(semitones, equal) {
+  const size = Math.abs(semitones);
+  const octaves = Math.floor(size / 12);
+  const name = size === 0 ? 'unison' : size % 12 === 0 ? (octaves > 1 ? `${octaves} octaves` : 'octave') : INTERVAL_NAMES[size % 12];
+  const direction = semitones < 0 ? ' below' : '';
+  const ratio = equal ? `equal ${(2 ** (semitones / 12)).toFixed(4)}` : `just ${justFraction(semitones)}`;
+  return `${semitones > 0 ? '+' : ''}${semitones} st · ${name}${direction} · ${ratio}`;
+}
+
+function readSettings() {
+  const v = (path) => store.value(path);
+  return {
+    wave1: WAVES[v('osc1.wave')] ?? WAVES[0],
+    wave2: WAVES[v('osc2.wave')] ?? WAVES[0],
+    level1: v('osc1.level'),
+    level2: v('osc2.level'),
+    osc2On: v('osc2.on') === 1,
+    ratio: intervalRatio(v('osc2.interval'), v('tuning.system') === 1, v('osc1.detune'), v('osc2.detune')),
+    phase: v('scope.phase'),
+    trailSeconds: v('scope.trail') / 1000,
+    glow: v('scope.glow') === 1,
+    lfoWave: WAVES[v('lfo1.wave')] ?? WAVES[0],
+    lfoHz: Math.min(v('lfo1.rate'), LFO_VISIBLE_HZ),
+    lfoDepth: v('lfo1.depth'),
+    lfoTarget: v('lfo1.target'),
+    master: v('master.level'),
+  };
+}
+
+// The beam's position at oscillator 1 phase s (cycles), in -1..1 units.
+function beam(settings, s) {
+  const x = settings.wave1(s) * (0.35 + 0.65 * settings.level1);
+  const y = settings.osc2On
+    ? settings.wave2(settings.ratio * s + settings.phase) * (0.35 + 0.65 * settings.level2)
+    : settings.wave1(s + 0.25 + settings.phase) * (0.35 + 0.65 * settings.level1);
+  return [x, y];
+}
+
+export class Scope {
+  constructor(canvas, caption) {
+    this.canvas = canvas;
+    this.caption = caption;
+    this.context = canvas.getContext('2d');
+    this.startTime = performance.now();
+    this.reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
+    new ResizeObserver(() => this.resize()).observe(canvas);
+    this.resize();
+    this.watchPixelRatio();
+    store.subscribe(() => this.updateCaption());
+    this.updateCaption();
+    let last = -Infinity;
+    const frame = (now) => {
+      // Drawn at most 30 times a second, and only while it can be seen.
+      if (now - last >= FRAME_MS - 1 && this.canvas.offsetParent !== null) {
+        last = now;
+        this.draw(now);
+      }
+      requestAnimationFrame(frame);
+    };
+    requestAnimationFrame(frame);
+  }
+
+  // A window moved to a screen of another density, or the view's content
+  // scale changed: the size in CSS pixels stays, the pixel ratio does not.
+  watchPixelRatio() {
+    const query = window.matchMedia?.(`(resolution: ${window.devicePixelRatio || 1}dppx)`);
+    query?.addEventListener('change', () => {
+      this.resize();
+      this.watchPixelRatio();
+    }, { once: true });
+  }
+
+  // Backing store at the device pixel ratio, so lines stay sharp at 2x.
+  resize() {
+    const ratio = window.devicePixelRatio || 1;
+    const { width, height } = this.canvas.getBoundingClientRect();
+    const w = Math.max(1, Math.round(width * ratio));
+    const h = Math.max(1, Math.round(height * ratio));
+    if (this.canvas.width !== w || this.canvas.height !== h) {
+      this.canvas.width = w;
+      this.canvas.height = h;
+    }
+    this.pixelRatio = ratio;
+  }
+
+  draw(now) {
+    const { context: g, canvas } = this;
+    const settings = readSettings();
+    const seconds = this.reducedMotion ? 0 : (now - this.startTime) / 1000;
+    const lfo = settings.lfoWave(seconds * settings.lfoHz) * settings.lfoDepth;
+    const w = canvas.width;
+    const h = canvas.height;
+    const dpr = this.pixelRatio;
+    const band = this.waveBand(h, dpr);
+    const figureHeight = h - 2 * band - 12 * dpr;
+    const size = Math.min(w, figureHeight) * 0.42;
+    const gain = 0.55 + 0.45 * settings.master * (settings.lfoTarget === 1 ? 1 - 0.5 * (1 - lfo) * settings.lfoDepth : 1);
+    const cx = w / 2 + (settings.lfoTarget === 2 ? lfo * w * 0.12 : 0);
+    const cy = figureHeight / 2 + 4 * dpr;
+    const wobble = settings.lfoTarget === 0 ? 0.03 * lfo : 0;
+    const toScreen = ([x, y]) => [cx + x * size * gain * (w > h ? 1.35 : 1), cy - y * size * gain];
+
+    g.clearRect(0, 0, w, h);
+    this.drawGrid(g, w, h, dpr, cy);
+
+    // The whole figure, faint, so its shape reads even with a short trail.
+    const head = seconds * BEAM_CYCLES_PER_SECOND * (1 + wobble);
+    g.lineWidth = 1 * dpr;
+    g.strokeStyle = 'rgba(122, 162, 255, 0.13)';
+    g.beginPath();
+    for (let i = 0; i <= GHOST_CYCLES * SAMPLES_PER_CYCLE; ++i) {
+      const [x, y] = toScreen(beam(settings, head - GHOST_CYCLES + i / SAMPLES_PER_CYCLE));
+      if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
+    }
+    g.stroke();
+
+    // The trail, brightening toward the beam.
+    const trailCycles = settings.trailSeconds * BEAM_CYCLES_PER_SECOND;
+    const samples = Math.max(TRAIL_SLICES, Math.round(trailCycles * SAMPLES_PER_CYCLE));
+    const trailPoint = (i) => toScreen(beam(settings, head - trailCycles + (i / samples) * trailCycles));
+    g.save();
+    g.lineCap = 'butt';
+    g.lineJoin = 'round';
+    if (settings.glow) {
+      // The glow: the newer half of the trail again, wide and faint, added
+      // to what is below it (cheaper than a blur at every frame).
+      g.globalCompositeOperation = 'lighter';
+      g.beginPath();
+      for (let i = Math.floor(samples / 2); i <= samples; ++i) {
+        const [x, y] = trailPoint(i);
+        if (i === Math.floor(samples / 2)) g.moveTo(x, y); else g.lineTo(x, y);
+      }
+      for (const [width, alpha] of [[14, 0.07], [7, 0.14], [3.5, 0.2]]) {
+        g.lineWidth = width * dpr;
+        g.strokeStyle = `rgba(94, 234, 212, ${alpha})`;
+        g.stroke();
+      }
+    }
+    let previous = trailPoint(0);
+    for (let slice = 0; slice < TRAIL_SLICES; ++slice) {
+      const age = 1 - (slice + 1) / TRAIL_SLICES;
+      g.strokeStyle = `rgba(94, 234, 212, ${(0.08 + 0.92 * (1 - age) ** 2).toFixed(3)})`;
+      g.lineWidth = (1.2 + 1.6 * (1 - age)) * dpr;
+      g.beginPath();
+      g.moveTo(previous[0], previous[1]);
+      const from = Math.floor((slice * samples) / TRAIL_SLICES);
+      const to = Math.floor(((slice + 1) * samples) / TRAIL_SLICES);
+      for (let i = from + 1; i <= to; ++i) {
+        previous = trailPoint(i);
+        g.lineTo(previous[0], previous[1]);
+      }
+      g.stroke();
+    }
+    g.fillStyle = '#e6fffb';
+    g.beginPath();
+    g.arc(previous[0], previous[1], 2.6 * dpr, 0, 2 * Math.PI);
+    g.fill();
+    g.restore();
+
+    this.drawWaves(g, w, h, dpr, band, settings, head);
+  }
+
+  drawGrid(g, w, h, dpr, cy) {
+    g.strokeStyle = 'rgba(148, 163, 184, 0.08)';
+    g.lineWidth = 1 * dpr;
+    g.beginPath();
+    const step = Math.max(24 * dpr, Math.min(w, h) / 8);
+    for (let x = w / 2 % step; x < w; x += step) { g.moveTo(Math.round(x) + 0.5, 0); g.lineTo(Math.round(x) + 0.5, h); }
+    for (let y = cy % step; y < h; y += step) { g.moveTo(0, Math.round(y) + 0.5); g.lineTo(w, Math.round(y) + 0.5); }
+    g.stroke();
+    g.strokeStyle = 'rgba(148, 163, 184, 0.16)';
+    g.beginPath();
+    g.moveTo(0, Math.round(cy) + 0.5); g.lineTo(w, Math.round(cy) + 0.5);
+    g.moveTo(Math.round(w / 2) + 0.5, 0); g.lineTo(Math.round(w / 2) + 0.5, h);
+    g.stroke();
+  }
+
+  // Half the height of the strip along the bottom edge that shows both
+  // oscillators' shapes.
+  waveBand(h, dpr) {
+    return Math.min(h * 0.08, 22 * dpr);
+  }
+
+  // Both oscillators' shapes along the bottom edge, two cycles of oscillator 1.
+  drawWaves(g, w, h, dpr, band, settings, head) {
+    const baseline = h - band - 6 * dpr;
+    const lanes = [
+      { wave: (s) => settings.wave1(s), color: 'rgba(94, 234, 212, 0.7)', level: settings.level1 },
+      { wave: (s) => settings.wave2(settings.ratio * s + settings.phase), color: 'rgba(251, 191, 36, 0.7)', level: settings.osc2On ? settings.level2 : 0 },
+    ];
+    g.lineWidth = 1.25 * dpr;
+    for (const lane of lanes) {
+      if (lane.level <= 0) continue;
+      g.strokeStyle = lane.color;
+      g.beginPath();
+      const count = 2 * SAMPLES_PER_CYCLE;
+      for (let i = 0; i <= count; ++i) {
+        const x = 10 * dpr + (i / count) * (w - 20 * dpr);
+        const y = baseline - lane.wave(head * 0.25 + (2 * i) / count) * band * 0.8 * (0.4 + 0.6 * lane.level);
+        if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
+      }
+      g.stroke();
+    }
+  }
+
+  updateCaption() {
+    if (!this.caption) return;
+    const text = store.value('osc2.on') === 1
+      ? intervalLabel(store.value('osc2.interval'), store.value('tuning.system') === 1)
+      : 'Oscillator 2 off';
+    if (this.caption.textContent !== text) this.caption.textContent = text;
+  }
+}
