@@ -3,11 +3,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <poll.h>
-#include <spawn.h>
+#include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace pendula::testing {
 
@@ -20,16 +19,21 @@ XvfbDisplay::XvfbDisplay() {
   if (pipe(pipeFds) != 0) return;
   const std::string fd = std::to_string(pipeFds[1]);
   const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", 0, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", 0, 0);
-  pid_t child = -1;
-  const int spawned = posix_spawnp(&child, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  const pid_t parent = getpid();
+  const pid_t child = fork();
+  if (child == 0) {
+    // The server ends with the test, even one that crashes or is killed.
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (getppid() != parent) _exit(1);
+    close(pipeFds[0]);
+    const int quiet = open("/dev/null", O_WRONLY);
+    dup2(quiet, 1);
+    dup2(quiet, 2);
+    execvp("Xvfb", const_cast<char**>(argv));
+    _exit(127);
+  }
   close(pipeFds[1]);
-  if (spawned != 0) {
+  if (child < 0) {
     close(pipeFds[0]);
     return;
   }
