@@ -5,10 +5,20 @@
 #include <X11/keysym.h>
 
 namespace pendula::x11host {
+namespace {
+
+// The embedded window belongs to another process and may vanish between a
+// query of the tree and a query of the window (a helper that dies). Xlib's
+// default handler ends the whole process on such an error, as no real host
+// lets it; the failed request reports its failure to the caller instead.
+int keepRunningOnXError(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
 
 EditorWindow::EditorWindow(int width, int height) {
   display = XOpenDisplay(nullptr);
   if (!display) return;
+  XSetErrorHandler(keepRunningOnXError);
   const int screen = DefaultScreen(display);
   window = XCreateSimpleWindow(display, RootWindow(display, screen), 0, 0, static_cast<unsigned>(width),
                                static_cast<unsigned>(height), 0, BlackPixel(display, screen),
