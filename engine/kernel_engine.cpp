@@ -99,4 +99,18 @@ void KernelEngine::deliverEvent(const EngineEvent& event, uint32_t frame, NoteCh
   if (!kernelAccepted(status)) recordRealtimeDiagnostic(kDiagnosticEventRejected, kSeverityError, kPhaseProcess);
 }
 
+uint32_t KernelEngine::deliverDueEvents(uint32_t& next, uint64_t quantumStart, uint32_t pieceStart, uint32_t length,
+                                        NoteCheck check) noexcept {
+  for (; next < events_.size(); ++next) {
+    // An event whose time has passed (held back by a full kernel queue, or
+    // waiting from an earlier block) is due at the call's first frame.
+    const uint64_t due = std::max(eventTimes_[next], quantumStart + pieceStart) - quantumStart;
+    if (due >= length) break;
+    const auto frame = static_cast<uint32_t>(due) - pieceStart;
+    if (kernel_.eventQueueFull()) return pieceStart + std::max(frame, kernel_.lastQueuedFrame() + 1);
+    deliverEvent(events_[next], frame, check);
+  }
+  return length;
+}
+
 }  // namespace lirex

@@ -38,11 +38,27 @@ class KernelInstance {
   // Planar: channel 0 at 0..127, channel 1 at 128..255.
   const float* output() const noexcept { return output_; }
 
-  // [audio-thread] The kernel's status (see kernelAccepted).
+  // [audio-thread] The kernel's status (see kernelAccepted). The instance
+  // counts the events the kernel accepted for its coming process call, so
+  // that the engine splits a quantum before the kernel's queue overflows.
   double pushEvent(uint32_t kind, uint32_t frame, uint32_t a, double value) noexcept {
-    return kernel_.push_event(handle_, kind, frame, a, value);
+    const double status = kernel_.push_event(handle_, kind, frame, a, value);
+    if (kernelAccepted(status)) {
+      ++queuedEvents_;
+      lastQueuedFrame_ = frame;
+    }
+    return status;
   }
-  double process(uint32_t frames) noexcept { return kernel_.process(handle_, frames); }
+  double process(uint32_t frames) noexcept {
+    queuedEvents_ = 0;
+    return kernel_.process(handle_, frames);
+  }
+  // [audio-thread] The kernel holds PENDULA_KERNEL_EVENT_CAPACITY events for
+  // its coming process call and would refuse a further one.
+  bool eventQueueFull() const noexcept { return queuedEvents_ >= PENDULA_KERNEL_EVENT_CAPACITY; }
+  // [audio-thread] The frame of the last event accepted since the last
+  // process call (meaningful while any is queued).
+  uint32_t lastQueuedFrame() const noexcept { return lastQueuedFrame_; }
 
  private:
   PendulaKernelApi kernel_;
@@ -50,6 +66,8 @@ class KernelInstance {
   float* input_ = nullptr;
   float* output_ = nullptr;
   uint64_t outputLength_ = 0;
+  uint32_t queuedEvents_ = 0;
+  uint32_t lastQueuedFrame_ = 0;
 };
 
 }  // namespace lirex
