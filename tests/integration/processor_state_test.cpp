@@ -4,6 +4,7 @@
 #include "tests/integration/bundle_environment.h"
 #include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -119,6 +120,36 @@ TEST_F(ProcessorStateTest, DocumentsLongerThanOnePieceAreReadWhole) {
     ASSERT_EQ(restore(document), kResultOk) << filler;
     EXPECT_NE(state().find("\"osc1.level\":0.125"), std::string::npos) << filler;
   }
+}
+
+// A state stream may hold at most 16 MiB: a document padded with spaces to
+// the limit is read, one byte more is refused by the processor and by both
+// of the controller's readers, and the state in force stays.
+TEST_F(ProcessorStateTest, StreamsBeyond16MiBAreRefusedAndTheStateStays) {
+  constexpr size_t kLimit = size_t{16} << 20;
+  const std::string document = R"({"params":{"osc1.level":0.125},"ccMap":)" + kCcMap + "}";
+  const std::string atLimit = document + std::string(kLimit - document.size(), ' ');
+  const std::string pastLimit = atLimit + " ";
+  IEditController& controller = *plugin->controller();
+  auto controllerState = [&] {
+    auto stream = owned(new MemoryStream());
+    return controller.getState(stream) == kResultOk ? pendula::harness::contents(*stream) : "(refused)";
+  };
+
+  ASSERT_EQ(restore(kCustomState), kResultOk);
+  ASSERT_EQ(controller.setComponentState(pendula::harness::streamOf(kCustomState)), kResultOk);
+  const std::string before = state();
+  const std::string controllerBefore = controllerState();
+  EXPECT_EQ(restore(pastLimit), kResultFalse);
+  EXPECT_EQ(controller.setComponentState(pendula::harness::streamOf(pastLimit)), kResultFalse);
+  EXPECT_EQ(controller.setState(pendula::harness::streamOf(pastLimit)), kResultFalse);
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(controllerState(), controllerBefore);
+
+  EXPECT_EQ(restore(atLimit), kResultOk);
+  EXPECT_NE(state().find("\"osc1.level\":0.125"), std::string::npos);
+  EXPECT_EQ(controller.setComponentState(pendula::harness::streamOf(atLimit)), kResultOk);
+  EXPECT_EQ(controller.setState(pendula::harness::streamOf(atLimit)), kResultOk);
 }
 
 TEST_F(ProcessorStateTest, RestoredProjectSoundsAsItWasSaved) {
