@@ -18,10 +18,6 @@ LirexProcessor::LirexProcessor(const PendulaKernelApi& kernel) : engine(kernel) 
 
 LirexProcessor::~LirexProcessor() = default;
 
-FUnknown* LirexProcessor::createInstance(void* /*context*/) {
-  return static_cast<IAudioProcessor*>(new LirexProcessor());
-}
-
 tresult PLUGIN_API LirexProcessor::initialize(FUnknown* context) {
   const tresult result = AudioEffect::initialize(context);
   if (result != kResultOk) return result;
