@@ -76,8 +76,9 @@ tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
 
   if (data.numSamples <= 0) {
     // A parameter-only call: the engine records the values as its targets
-    // and drops every queued event; the changes are queued once more so they
-    // also reach the kernel at the start of the next real block.
+    // and drops the call's events (events waiting from earlier blocks stay);
+    // the changes are queued once more so they also reach the kernel at the
+    // start of the next real block.
     engine.processBlock(nullptr, 0, nullptr, 0, 0);
     queueParameterChanges(engine, data.inputParameterChanges);
     return kResultOk;
