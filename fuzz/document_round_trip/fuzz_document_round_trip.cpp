@@ -1,11 +1,14 @@
 // Whatever a document reader accepts, written and read again, gives the same
-// record, and writing that record again gives the same text.
+// record, and writing that record again gives the same text: a reader keeps
+// nothing its writer cannot write, so a host's getState, setState, getState
+// gives the same bytes.
 //
-// The first input byte picks the document (state, CC map, pad overrides);
-// the rest is the text. Records are compared after the writer's documented
-// normalisations: absent parameters are written with their stored value, a
-// negative variation and zone program 0 are omitted, an empty bank source is
-// written as "embedded", pad entries with an empty key are left out.
+// The first input byte picks the document (state, CC map, pad overrides,
+// controller state); the rest is the text. Records are compared after the
+// writer's documented normalisations: absent parameters are written with
+// their stored value, a negative variation and zone program 0 are omitted,
+// an empty bank source is written as "embedded", and an empty pad set is
+// written as no pads at all.
 #include "banks/sampler_pad_overrides_json.h"
 #include "ccmap/cc_map_json.h"
 #include "state/state_reader.h"
@@ -40,13 +43,6 @@ bool sameMap(const CcMap& a, const CcMap& b) {
   for (uint32_t i = 0; i < a.count; ++i)
     if (!sameBinding(a.bindings[i], b.bindings[i])) return false;
   return true;
-}
-
-SamplerPadOverrides writable(const SamplerPadOverrides& set) {
-  SamplerPadOverrides kept;
-  for (const SamplerPadOverride& entry : set)
-    if (!entry.key.empty()) kept.push_back(entry);
-  return kept;
 }
 
 bool samePads(const SamplerPadOverrides& a, const SamplerPadOverrides& b) {
@@ -102,7 +98,7 @@ void roundTripState(const char* text, size_t size) {
   require(second.samplerZoneProgramPresent == (first.samplerZoneProgram != SamplerZoneProgram::LegacySingleZone),
           "zone program flag");
   require(second.padOverridesPresent == (first.padOverridesPresent && !first.padOverrides.empty()), "pads present");
-  if (second.padOverridesPresent) require(samePads(writable(first.padOverrides), second.padOverrides), "pads");
+  if (second.padOverridesPresent) require(samePads(first.padOverrides, second.padOverrides), "pads");
   compareBanks(first.bank, second.bank);
   require(first.authoredPresent == second.authoredPresent, "authored present");
   require(first.authoredBytes == second.authoredBytes && first.authoredVersion == second.authoredVersion,
@@ -127,7 +123,23 @@ void roundTripPads(const char* text, size_t size) {
   writeSamplerPadOverridesJson(written, first);
   SamplerPadOverrides second;
   require(parseSamplerPadOverridesJson(written.data(), written.size(), second), "written pads parse");
-  require(samePads(writable(first), second), "pads");
+  require(samePads(first, second), "pads");
+}
+
+// The controller's own document: its CC map and pads, as the controller
+// keeps them after setState.
+void roundTripControllerState(const char* text, size_t size) {
+  StateChunk first;
+  if (!parseStateJson(text, size, first)) return;
+  const std::string written =
+      writeControllerStateJson(first.ccMapPresent ? &first.ccMap : nullptr, &first.padOverrides);
+  StateChunk second;
+  require(parseStateJson(written.data(), written.size(), second), "written controller state parses");
+  require(first.ccMapPresent == second.ccMapPresent, "controller cc map present");
+  if (first.ccMapPresent) require(sameMap(first.ccMap, second.ccMap), "controller cc map");
+  require(samePads(first.padOverrides, second.padOverrides), "controller pads");
+  require(writeControllerStateJson(second.ccMapPresent ? &second.ccMap : nullptr, &second.padOverrides) == written,
+          "controller state text is a fixed point");
 }
 
 }  // namespace
@@ -137,10 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* text = reinterpret_cast<const char*>(data + 1);
   const size_t length = size - 1;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: lirex::roundTripState(text, length); break;
     case 1: lirex::roundTripCcMap(text, length); break;
-    default: lirex::roundTripPads(text, length); break;
+    case 2: lirex::roundTripPads(text, length); break;
+    default: lirex::roundTripControllerState(text, length); break;
   }
   return 0;
 }

@@ -152,6 +152,62 @@ TEST_F(ProcessorStateTest, StreamsBeyond16MiBAreRefusedAndTheStateStays) {
   EXPECT_EQ(controller.setState(pendula::harness::streamOf(atLimit)), kResultOk);
 }
 
+// getState, setState, getState gives the same bytes for every accepted
+// document, in the processor and in the controller alike; where the
+// document holds something the state keeps, the first getState shows it.
+TEST_F(ProcessorStateTest, EveryAcceptedDocumentRoundTripsToAFixedPoint) {
+  const std::string bank =
+      R"({"bank":{"id":"kit","version":"1","sha256":"ab","source":"user-folder","locator":"/x"}})";
+  const std::string manyPads = [] {
+    std::string pads = R"({"sampler":{"v":1,"pads":{)";
+    for (int i = 0; i < 257; ++i) pads += (i ? ",\"p" : "\"p") + std::to_string(i) + R"(":{"gain":1})";
+    return pads + "}}}";
+  }();
+  const struct {
+    std::string document;
+    std::string shows;  // a fragment the state written after it holds
+  } rows[] = {
+      {"{}", ""},
+      {kCustomState, kPads},
+      {R"({"sampler":{"v":1,"pads":{"":{"gain":1}}}})", ""},
+      {R"({"sampler":{"v":1,"pads":{"":{"gain":1},"kick":{"gain":0.5}}}})", R"("pads":{"kick":{"gain":0.5}})"},
+      {R"({"sampler":{"v":1,"pads":{}}})", ""},
+      {R"({"sampler":{"v":2,"pads":{"kick":{"gain":0.5}}}})", ""},
+      {manyPads, ""},
+      {R"({"params":{"osc1.level":1e308,"osc1.detune":-0.0,"lfo1.rate":5e-324}})", R"("osc1.level":1e+308)"},
+      {R"({"params":{"osc1.wave":2.5,"tuning.key":-3}})", R"("osc1.wave":2.5)"},
+      {R"({"variation":99})", R"("variation":19)"},
+      {R"({"variation":-5,"params":{}})", ""},
+      {R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp","min":0.2}]}})",
+       R"("cc":74)"},
+      {bank, ""},
+      {R"({"authoredState":{"v":1,"bytes":"AAEC"}})", ""},
+  };
+  IEditController& controller = *plugin->controller();
+  const auto controllerState = [&] {
+    auto stream = owned(new MemoryStream());
+    return controller.getState(stream) == kResultOk ? pendula::harness::contents(*stream) : "(refused)";
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.document.substr(0, 120));
+    ASSERT_EQ(restore(row.document), kResultOk);
+    const std::string first = state();
+    EXPECT_NE(first.find(row.shows), std::string::npos) << first;
+    ASSERT_EQ(restore(first), kResultOk);
+    EXPECT_EQ(state(), first);
+
+    for (const bool fromComponent : {true, false}) {
+      const auto stream = pendula::harness::streamOf(row.document);
+      ASSERT_EQ(fromComponent ? controller.setComponentState(stream) : controller.setState(stream), kResultOk);
+      const std::string own = controllerState();
+      ASSERT_EQ(controller.setState(pendula::harness::streamOf(own)), kResultOk);
+      EXPECT_EQ(controllerState(), own) << fromComponent;
+      const bool showsPads = row.shows.find("pads") != std::string::npos;
+      EXPECT_TRUE(!showsPads || own.find(row.shows) != std::string::npos) << own;
+    }
+  }
+}
+
 TEST_F(ProcessorStateTest, RestoredProjectSoundsAsItWasSaved) {
   ASSERT_TRUE(plugin->start(48000, kBlock));
   const std::vector<float> defaultSound = renderPhrase(*plugin->processor(), kBlock, kBlocks);
