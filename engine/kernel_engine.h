@@ -185,12 +185,16 @@ class KernelEngine {
   // of `length` frames starting at `quantumStart` (eventTimes_), into the
   // kernel call that renders the quantum from `pieceStart`, and returns
   // where that call ends. Normally the call renders the rest of the quantum;
-  // when the kernel's event queue fills, it ends at the next event's frame,
-  // or one frame after the last event delivered when that is the same frame,
-  // so that the next call takes the rest: no event is lost, and one waits a
-  // frame only when more than the kernel's queue fall on one frame.
+  // when the events of the next frame no longer fit the kernel's event
+  // queue, it ends before that frame and the next call takes them there. No
+  // event is lost, and every one plays at its own frame, except when more
+  // events fall on one frame than the kernel holds for one call: those
+  // beyond go one frame later, in queue order.
   uint32_t deliverDueEvents(uint32_t& next, uint64_t quantumStart, uint32_t pieceStart, uint32_t length,
                             NoteCheck check) noexcept;
+  // The frame, counted from the quantum's start, at which queued event
+  // `index` is due in the call that starts at `pieceStart`.
+  uint32_t dueFrame(uint32_t index, uint64_t quantumStart, uint32_t pieceStart) const noexcept;
   // After a block on the direct path: the events due in it that did not fit
   // the kernel's queue wait at the next block's first frame; the others go.
   void keepUndeliveredEvents(uint32_t next, int32_t frames) noexcept;

@@ -43,22 +43,18 @@ class KernelInstance {
   // that the engine splits a quantum before the kernel's queue overflows.
   double pushEvent(uint32_t kind, uint32_t frame, uint32_t a, double value) noexcept {
     const double status = kernel_.push_event(handle_, kind, frame, a, value);
-    if (kernelAccepted(status)) {
-      ++queuedEvents_;
-      lastQueuedFrame_ = frame;
-    }
+    if (kernelAccepted(status)) ++queuedEvents_;
     return status;
   }
   double process(uint32_t frames) noexcept {
     queuedEvents_ = 0;
     return kernel_.process(handle_, frames);
   }
-  // [audio-thread] The kernel holds PENDULA_KERNEL_EVENT_CAPACITY events for
-  // its coming process call and would refuse a further one.
-  bool eventQueueFull() const noexcept { return queuedEvents_ >= PENDULA_KERNEL_EVENT_CAPACITY; }
-  // [audio-thread] The frame of the last event accepted since the last
-  // process call (meaningful while any is queued).
-  uint32_t lastQueuedFrame() const noexcept { return lastQueuedFrame_; }
+  // [audio-thread] How many more events the kernel takes for its coming
+  // process call (it holds PENDULA_KERNEL_EVENT_CAPACITY).
+  uint32_t eventRoom() const noexcept {
+    return queuedEvents_ < PENDULA_KERNEL_EVENT_CAPACITY ? PENDULA_KERNEL_EVENT_CAPACITY - queuedEvents_ : 0;
+  }
 
  private:
   PendulaKernelApi kernel_;
@@ -67,7 +63,6 @@ class KernelInstance {
   float* output_ = nullptr;
   uint64_t outputLength_ = 0;
   uint32_t queuedEvents_ = 0;
-  uint32_t lastQueuedFrame_ = 0;
 };
 
 }  // namespace lirex

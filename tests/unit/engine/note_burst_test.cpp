@@ -3,6 +3,7 @@
 // reaches the kernel, at its own frame unless more than 64 share a frame,
 // and a burst of note-offs leaves no note hanging.
 #include "engine/kernel_engine.h"
+#include "engine/kernel_runtime.h"
 #include "engine/linked_kernel_api.h"
 #include "tests/unit/engine/engine_test_support.h"
 
@@ -151,7 +152,8 @@ TEST_P(NoteBurst, EveryNoteReachesTheKernelAndNoneHangs) {
 }
 
 // A quantum with as many events as the kernel's queue holds is one kernel
-// call, as before; one more splits it at the further event's frame.
+// call, as before. One more, all at one frame: the call ends before that
+// frame, the next takes 64 of them, and the last goes one frame later.
 TEST_P(NoteBurst, QuantaSplitOnlyWhenTheKernelQueueWouldOverflow) {
   std::vector<size_t> calls;
   for (const uint32_t events : {kQueueCapacity - 1, kQueueCapacity, kQueueCapacity + 1}) {
@@ -163,7 +165,7 @@ TEST_P(NoteBurst, QuantaSplitOnlyWhenTheKernelQueueWouldOverflow) {
     EXPECT_EQ(countOf(PENDULA_KERNEL_EVENT_NOTE_ON), events);
   }
   EXPECT_EQ(calls[1], calls[0]);
-  EXPECT_EQ(calls[2], calls[0] + 1);
+  EXPECT_EQ(calls[2], calls[0] + 2);
 }
 
 // Notes held back past the end of a short block wait for the next one, and
@@ -193,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, NoteBurst,
 // two calls exactly as in one.
 TEST(KernelQuantumSplit, TwoCallsRenderWhatOneRenders) {
   const PendulaKernelApi& kernel = linkedKernelApi();
+  initialiseKernelRuntimeOnce(kernel);
   std::vector<float> whole[2], split[2];
   for (const bool cut : {false, true}) {
     const auto handle = static_cast<uint32_t>(kernel.create(128, 0, 2, 48000));
