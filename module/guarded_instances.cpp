@@ -16,22 +16,24 @@ constexpr tresult kThrew = kInternalError;
 #define PENDULA_GUARDED(Base, onException, call) \
   return guardHostCall(onException, [&] { return Base::call; })
 
-class GuardedProcessor final : public LirexProcessor {
+// IPluginBase and IConnectionPoint, which the processor and the controller
+// both take from the SDK's ComponentBase.
+template <typename Base>
+class GuardedComponentBase : public Base {
  public:
-  // IPluginBase and IConnectionPoint
   tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexProcessor, kThrew, initialize(context));
+    PENDULA_GUARDED(Base, kThrew, initialize(context));
   }
-  tresult PLUGIN_API terminate() SMTG_OVERRIDE { PENDULA_GUARDED(LirexProcessor, kThrew, terminate()); }
-  tresult PLUGIN_API connect(IConnectionPoint* other) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexProcessor, kThrew, connect(other));
-  }
+  tresult PLUGIN_API terminate() SMTG_OVERRIDE { PENDULA_GUARDED(Base, kThrew, terminate()); }
+  tresult PLUGIN_API connect(IConnectionPoint* other) SMTG_OVERRIDE { PENDULA_GUARDED(Base, kThrew, connect(other)); }
   tresult PLUGIN_API disconnect(IConnectionPoint* other) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexProcessor, kThrew, disconnect(other));
+    PENDULA_GUARDED(Base, kThrew, disconnect(other));
   }
-  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexProcessor, kThrew, notify(message));
-  }
+  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE { PENDULA_GUARDED(Base, kThrew, notify(message)); }
+};
+
+class GuardedProcessor final : public GuardedComponentBase<LirexProcessor> {
+ public:
   // IComponent
   tresult PLUGIN_API getControllerClassId(TUID classId) SMTG_OVERRIDE {
     PENDULA_GUARDED(LirexProcessor, kThrew, getControllerClassId(classId));
@@ -90,22 +92,8 @@ class GuardedProcessor final : public LirexProcessor {
   }
 };
 
-class GuardedController final : public LirexController {
+class GuardedController final : public GuardedComponentBase<LirexController> {
  public:
-  // IPluginBase and IConnectionPoint
-  tresult PLUGIN_API initialize(FUnknown* context) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexController, kThrew, initialize(context));
-  }
-  tresult PLUGIN_API terminate() SMTG_OVERRIDE { PENDULA_GUARDED(LirexController, kThrew, terminate()); }
-  tresult PLUGIN_API connect(IConnectionPoint* other) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexController, kThrew, connect(other));
-  }
-  tresult PLUGIN_API disconnect(IConnectionPoint* other) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexController, kThrew, disconnect(other));
-  }
-  tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE {
-    PENDULA_GUARDED(LirexController, kThrew, notify(message));
-  }
   // IEditController and IEditController2
   tresult PLUGIN_API setComponentState(IBStream* stream) SMTG_OVERRIDE {
     PENDULA_GUARDED(LirexController, kThrew, setComponentState(stream));
