@@ -108,6 +108,9 @@ TEST_F(HostArgumentsTest, ControllerIndicesOutsideTheirTablesAreRefused) {
        kInvalidArgument},
       {"getParamStringByValue(no buffer)", [&] { return controller->getParamStringByValue(0, 0.5, nullptr); },
        kInvalidArgument},
+      {"setComponentState(no stream)", [&] { return controller->setComponentState(nullptr); }, kResultFalse},
+      {"setState(no stream)", [&] { return controller->setState(nullptr); }, kResultFalse},
+      {"getState(no stream)", [&] { return controller->getState(nullptr); }, kResultFalse},
   };
   for (const auto& row : rows) EXPECT_EQ(row.invoke(), row.expected) << row.call;
 }
@@ -194,6 +197,8 @@ TEST_F(HostArgumentsTest, ComponentIndicesAndSetupsOutsideTheirRangesAreRefused)
       {"setupProcessing(block -1)", [&] { return plugin->setupProcessing(48000, -1); }, kResultFalse},
       {"setupProcessing(block min)", [&] { return plugin->setupProcessing(48000, kIntMin); }, kResultFalse},
       {"setupProcessing(sample size 99)", [&] { return plugin->setupProcessing(48000, 512, 99); }, kResultFalse},
+      {"setState(no stream)", [&] { return component->setState(nullptr); }, kResultFalse},
+      {"getState(no stream)", [&] { return component->getState(nullptr); }, kResultFalse},
   };
   for (const auto& row : rows) EXPECT_EQ(row.invoke(), row.expected) << row.call;
   EXPECT_EQ(component->getBusCount(unknownType, kOutput), 0);
