@@ -71,8 +71,13 @@ uint32 PLUGIN_API LirexProcessor::getLatencySamples() { return engine.latencySam
 tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
 
-  queueParameterChanges(engine, data.inputParameterChanges);
+  // Notes first: when a block brings more events than the engine's queue
+  // holds, automation points are dropped rather than notes, whose loss
+  // would leave a note hanging. The order costs nothing else: the kernel
+  // applies the parameter changes of a frame before its notes whenever
+  // they reach it in one call.
   queueNoteEvents(engine, data.inputEvents);
+  queueParameterChanges(engine, data.inputParameterChanges);
 
   if (data.numSamples <= 0) {
     // A parameter-only call: the engine records the values as its targets
