@@ -30,10 +30,6 @@ LirexController::LirexController(MonotonicNanosClock lifecycleClock)
 // a timer calling into freed memory.
 LirexController::~LirexController() { stopCadenceClock(); }
 
-FUnknown* LirexController::createInstance(void* /*context*/) {
-  return static_cast<IEditController*>(new LirexController());
-}
-
 tresult PLUGIN_API LirexController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
