@@ -5,8 +5,8 @@
 //
 // The reader validates every field against its accepted range and ignores
 // what does not fit; the result holds at most kMaxSamplerPadOverrides entries
-// with unique keys of at most kMaxSamplerPadKeyBytes bytes and non-empty set
-// masks. Main thread only.
+// with unique keys of 1 to kMaxSamplerPadKeyBytes bytes and non-empty set
+// masks, which is exactly what the writer writes. Main thread only.
 #pragma once
 
 #include "banks/sampler_pad_overrides.h"

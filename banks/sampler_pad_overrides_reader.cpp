@@ -34,9 +34,12 @@ bool parseEntry(Reader& reader, SamplerPadOverride& entry) {
   });
 }
 
-// A later object for the same key replaces the earlier one in place.
+// A later object for the same key replaces the earlier one in place. An
+// entry with an empty key names no zone and is never written back, so it
+// is not kept either: a set read from a document is exactly the set its
+// writer gives back, and the engine accepts it.
 void storeEntry(SamplerPadOverrides& overrides, SamplerPadOverride&& entry) {
-  if (entry.setMask == 0 || entry.key.size() > kMaxSamplerPadKeyBytes) return;
+  if (entry.setMask == 0 || entry.key.empty() || entry.key.size() > kMaxSamplerPadKeyBytes) return;
   for (SamplerPadOverride& existing : overrides) {
     if (existing.key == entry.key) {
       existing = std::move(entry);

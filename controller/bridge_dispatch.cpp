@@ -89,7 +89,7 @@ const LirexController::BridgeRoute* LirexController::findBridgeRoute(std::string
 
 void LirexController::handleBridgeMessage(const char* text, size_t length) {
   std::string type;
-  if (parseBridgeMessageType(text, length, type)) {
+  if (length <= kMaxBridgeMessageBytes && parseBridgeMessageType(text, length, type)) {
     // Any other type is ignored, as is a known type missing what it needs.
     // The type's own reading cannot refuse a text checked above; should it
     // ever, the text counts as malformed all the same.

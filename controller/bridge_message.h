@@ -21,6 +21,10 @@
 
 namespace lirex {
 
+// The longest page message the controller reads: the largest, "lirex.setState",
+// carries a state document of a few KiB. A longer text is malformed.
+constexpr std::size_t kMaxBridgeMessageBytes = std::size_t{1} << 20;
+
 // "lirex.beginEdit", "lirex.endEdit": the parameter's path.
 struct ParamPathMessage {
   std::string path;

@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint32 kLongestLifecycleName = 63;
 constexpr uint32 kLargestRuntimeReport = 65536;
+// A reply describes one bank: its outcome, message, presets and positionings.
+constexpr uint32 kLargestBankReply = 1u << 20;
 
 struct Payload {
   const void* bytes = nullptr;
@@ -58,7 +60,7 @@ tresult PLUGIN_API LirexController::notify(IMessage* message) {
 
   if (is(message_id::kRuntimeBankResult)) {
     const Payload payload = jsonPayload(*message);
-    if (payload.present)
+    if (payload.present && payload.size <= kLargestBankReply)
       bankControl.adoptRuntimeBankReply(std::string(static_cast<const char*>(payload.bytes), payload.size));
   } else if (is(message_id::kLifecycle)) {
     const Payload payload = jsonPayload(*message);

@@ -27,6 +27,8 @@ uint32 factoryProgramIndex(ParamValue value) {
 }  // namespace
 
 tresult PLUGIN_API LirexController::setParamNormalized(ParamID id, ParamValue value) {
+  // The SDK's parameter clamps to 0..1 but stores a NaN as it is.
+  if (!std::isfinite(value)) return kInvalidArgument;
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
   if (result != kResultOk) return result;
   if (id == kFactoryProgramListId) {

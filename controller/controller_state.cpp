@@ -13,11 +13,11 @@ namespace lirex {
 
 tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::string document = readStateStream(*stream);
+  const std::optional<std::string> document = readStateStream(*stream);
   StateChunk chunk;
-  if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
+  if (!document || !parseStateJson(document->data(), document->size(), chunk)) return kResultFalse;
 
-  presets.noteStateBytes(static_cast<int64>(document.size()));
+  presets.noteStateBytes(static_cast<int64>(document->size()));
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
     if (chunk.params[i]) restoreParameter(i, *chunk.params[i]);
   if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
@@ -25,7 +25,7 @@ tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   bankControl.sendBankState("restore");
 
   lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
-      .addNumber("stateBytes", static_cast<double>(document.size()))
+      .addNumber("stateBytes", static_cast<double>(document->size()))
       .addString("source", "component");
   lifecycleFeed.publishLast();
   return kResultOk;
@@ -39,10 +39,11 @@ tresult PLUGIN_API LirexController::getState(IBStream* stream) {
 
 tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::string document = readStateStream(*stream);
-  if (document.empty()) return kResultOk;
+  const std::optional<std::string> document = readStateStream(*stream);
+  if (!document) return kResultFalse;
+  if (document->empty()) return kResultOk;
   StateChunk chunk;
-  if (!parseStateJson(document.data(), document.size(), chunk)) return kResultFalse;
+  if (!parseStateJson(document->data(), document->size(), chunk)) return kResultFalse;
   if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");

@@ -1,12 +1,16 @@
 #include "controller/lirex_controller.h"
 
 #include "controller/bank_bridge.h"
-#include "controller/cadence_clock.h"
+#include "editor/cadence_clock.h"
+#include "editor/web_view_plug_view.h"
 #include "messages/message_ids.h"
 #include "params/factory_presets.h"
 #include "params/lirex_parameter.h"
 
 #include "pluginterfaces/base/ustring.h"
+#include "pluginterfaces/gui/iplugview.h"
+
+#include <cstring>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -26,10 +30,6 @@ LirexController::LirexController(MonotonicNanosClock lifecycleClock)
 // a timer calling into freed memory.
 LirexController::~LirexController() { stopCadenceClock(); }
 
-FUnknown* LirexController::createInstance(void* /*context*/) {
-  return static_cast<IEditController*>(new LirexController());
-}
-
 tresult PLUGIN_API LirexController::initialize(FUnknown* context) {
   const tresult result = EditControllerEx1::initialize(context);
   if (result != kResultOk) return result;
@@ -48,8 +48,11 @@ tresult PLUGIN_API LirexController::terminate() {
   return EditControllerEx1::terminate();
 }
 
-// The web-view editor is not part of this build: hosts get no view.
-IPlugView* PLUGIN_API LirexController::createView(FIDString /*name*/) { return nullptr; }
+IPlugView* PLUGIN_API LirexController::createView(FIDString name) {
+  if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
+  return createWebViewEditor(this, {&LirexController::cadenceClockTick, &LirexController::adoptOfferedRunLoop, this},
+                             nullptr);
+}
 
 void LirexController::publishParameters() {
   for (const lirex_param_desc& desc : LIREX_PARAMS) parameters.addParameter(new LirexParameter(desc));
@@ -85,6 +88,13 @@ void LirexController::stopCadenceClock() {
 }
 
 void LirexController::cadenceClockTick(void* controller) { static_cast<LirexController*>(controller)->tickCadence(); }
+
+// Some hosts offer a run loop only with an open editor (through its plug
+// frame): the controller's own clock starts there then, and keeps running
+// on it after the editor closes.
+void LirexController::adoptOfferedRunLoop(void* controller, FUnknown* offerer) {
+  static_cast<LirexController*>(controller)->startCadenceClock(offerer);
+}
 
 void LirexController::setBridgeSink(Sink sink) { pageBridge.setSink(std::move(sink)); }
 

@@ -16,7 +16,7 @@
 // (PresetTracker), and the bank control behind its BankBridge. The
 // controller composes them and forwards the VST 3 calls; its operations live
 // in files by concern: lirex_controller.cpp (lifetime, host plumbing),
-// controller_parameters.cpp, controller_state.cpp,
+// controller_parameters.cpp, controller_host_arguments.cpp, controller_state.cpp,
 // controller_midi_mapping.cpp, bridge_dispatch.cpp, controller_notify.cpp,
 // controller_cadence.cpp and controller_lifecycle.cpp.
 #pragma once
@@ -63,8 +63,6 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   explicit LirexController(MonotonicNanosClock lifecycleClock);
   ~LirexController() SMTG_OVERRIDE;
 
-  static Steinberg::FUnknown* createInstance(void* context);
-
   // ---- host-facing operations
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API terminate() SMTG_OVERRIDE;
@@ -79,6 +77,30 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
                                                             Steinberg::Vst::ParamID& id) SMTG_OVERRIDE;
   // Messages from the processor.
   Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
+
+  // ---- host queries whose indices and values are checked before the SDK's
+  // helpers see them (controller_host_arguments.cpp): an index outside the
+  // table, a value that is not finite or a missing buffer is kInvalidArgument,
+  // other values are clamped to 0..1.
+  Steinberg::tresult PLUGIN_API getParameterInfo(Steinberg::int32 paramIndex,
+                                                 Steinberg::Vst::ParameterInfo& info) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getParamStringByValue(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized,
+                                                      Steinberg::Vst::String128 string) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getParamValueByString(Steinberg::Vst::ParamID id, Steinberg::Vst::TChar* string,
+                                                      Steinberg::Vst::ParamValue& normalized) SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API normalizedParamToPlain(Steinberg::Vst::ParamID id,
+                                                               Steinberg::Vst::ParamValue normalized) SMTG_OVERRIDE;
+  Steinberg::Vst::ParamValue PLUGIN_API plainParamToNormalized(Steinberg::Vst::ParamID id,
+                                                               Steinberg::Vst::ParamValue plain) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getUnitInfo(Steinberg::int32 unitIndex, Steinberg::Vst::UnitInfo& info) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getProgramName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                               Steinberg::Vst::String128 name) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getProgramInfo(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                               Steinberg::Vst::CString attributeId,
+                                               Steinberg::Vst::String128 attributeValue) SMTG_OVERRIDE;
+  Steinberg::tresult PLUGIN_API getProgramPitchName(Steinberg::Vst::ProgramListID listId, Steinberg::int32 programIndex,
+                                                    Steinberg::int16 midiPitch,
+                                                    Steinberg::Vst::String128 name) SMTG_OVERRIDE;
 
   // ---- BridgeHost
   void handleBridgeMessage(const char* text, size_t length) override;
@@ -173,6 +195,7 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void pollTransport();
   void drainProcessorFeeds();
   static void cadenceClockTick(void* controller);
+  static void adoptOfferedRunLoop(void* controller, Steinberg::FUnknown* offerer);
 
   // The parts, in the order they are built: each one only borrows parts
   // declared before it.

@@ -30,8 +30,8 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int3
 
   ParamMask masked = 0;
   for (uint32_t i = 0; i < events_.size(); ++i) {
-    eventKernelFrames_[i] = adapter_.kernelFrameFor(events_[i].absoluteFrame);
-    if (events_[i].kind == kEngineEventParameter && eventKernelFrames_[i] == 0) masked |= 1u << events_[i].index;
+    eventTimes_[i] = adapter_.kernelFrameFor(events_[i].absoluteFrame);
+    if (events_[i].kind == kEngineEventParameter && eventTimes_[i] == 0) masked |= 1u << events_[i].index;
   }
 
   // Sorted by time: the events due in a quantum are the next ones in the
@@ -42,17 +42,15 @@ bool KernelEngine::processHandleV2RateConverted(const float* const* inputs, int3
     const uint32_t length = static_cast<uint32_t>(std::min<uint64_t>(PENDULA_KERNEL_QUANTUM, remaining));
     const uint64_t start = adapter_.kernelFrames();
     republish(masked);
-    for (; next < events_.size(); ++next) {
-      // An event whose time has passed is due at the quantum's start.
-      const uint64_t due = std::max(eventKernelFrames_[next], start);
-      if (due >= start + length) break;
-      deliverEvent(events_[next], static_cast<uint32_t>(due - start), kNotesUnchecked);
-    }
-    if (kernelAccepted(kernel_.process(length))) {
-      if (!adapter_.appendKernelOutput(kernel_.output(), length)) return false;
-    } else {
-      adapter_.skipKernelFrames(length);
-      quantumFailed = true;
+    for (uint32_t piece = 0; piece < length;) {
+      const uint32_t end = deliverDueEvents(next, start, piece, length, kNotesUnchecked);
+      if (kernelAccepted(kernel_.process(end - piece))) {
+        if (!adapter_.appendKernelOutput(kernel_.output(), end - piece)) return false;
+      } else {
+        adapter_.skipKernelFrames(end - piece);
+        quantumFailed = true;
+      }
+      piece = end;
     }
     remaining -= length;
   }

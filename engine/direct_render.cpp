@@ -59,40 +59,64 @@ void KernelEngine::processBlock(const float* const* inputs, int32_t inputChannel
 }
 
 // A call without frames only carries parameter changes: they become the
-// targets at once (the processor queues them again for the next block).
+// targets at once (the processor queues them again for the next block), and
+// the call's own notes go with it. Events waiting from an earlier block stay
+// queued: they were played into a block already, and a lost note-off would
+// leave its note hanging.
 void KernelEngine::recordParameterChangesOnly() noexcept {
   events_.sortBySampleOffset();
-  for (uint32_t i = 0; i < events_.size(); ++i)
-    if (events_[i].kind == kEngineEventParameter) targets_.setTarget(events_[i].index, events_[i].value);
-  events_.clear();
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < events_.size(); ++i) {
+    if (events_[i].stamped)
+      events_[kept++] = events_[i];
+    else if (events_[i].kind == kEngineEventParameter)
+      targets_.setTarget(events_[i].index, events_[i].value);
+  }
+  events_.keepFront(kept);
 }
 
 void KernelEngine::renderDirect(float* const* outputs, int32_t outputChannels, int32_t frames) noexcept {
   events_.sortBySampleOffset();
   ParamMask masked = 0;
-  for (uint32_t i = 0; i < events_.size(); ++i)
+  for (uint32_t i = 0; i < events_.size(); ++i) {
+    eventTimes_[i] = static_cast<uint64_t>(std::max(events_[i].sampleOffset, 0));
     if (events_[i].kind == kEngineEventParameter && events_[i].sampleOffset == 0) masked |= 1u << events_[i].index;
+  }
 
   // Sorted by offset: events before the block come first and are never delivered.
   uint32_t next = 0;
   while (next < events_.size() && events_[next].sampleOffset < 0) ++next;
 
   for (int32_t offset = 0; offset < frames; offset += kQuantum) {
-    const int32_t length = std::min(kQuantum, frames - offset);
-    trace::quantum(this, offset, length, frames, events_.size());
+    const auto length = static_cast<uint32_t>(std::min(kQuantum, frames - offset));
+    trace::quantum(this, offset, static_cast<int32_t>(length), frames, events_.size());
     republish(masked);
-    for (; next < events_.size() && events_[next].sampleOffset < offset + length; ++next)
-      deliverEvent(events_[next], static_cast<uint32_t>(events_[next].sampleOffset - offset), kNotesChecked);
-    trace::flush();
-    if (kernelAccepted(kernel_.process(static_cast<uint32_t>(length)))) {
-      copyQuantum(kernel_.output(), outputs, outputChannels, offset, length);
-    } else {
-      blockFailed_ = true;
-      recordRealtimeDiagnostic(kDiagnosticProcessFailed, kSeverityError, kPhaseProcess);
-      writeSilence(outputs, outputChannels, offset, length);
+    for (uint32_t piece = 0; piece < length;) {
+      const uint32_t end = deliverDueEvents(next, static_cast<uint64_t>(offset), piece, length, kNotesChecked);
+      const auto at = offset + static_cast<int32_t>(piece);
+      const auto count = static_cast<int32_t>(end - piece);
+      trace::flush();
+      if (kernelAccepted(kernel_.process(end - piece))) {
+        copyQuantum(kernel_.output(), outputs, outputChannels, at, count);
+      } else {
+        blockFailed_ = true;
+        recordRealtimeDiagnostic(kDiagnosticProcessFailed, kSeverityError, kPhaseProcess);
+        writeSilence(outputs, outputChannels, at, count);
+      }
+      piece = end;
     }
   }
-  events_.clear();
+  keepUndeliveredEvents(next, frames);
+}
+
+void KernelEngine::keepUndeliveredEvents(uint32_t next, int32_t frames) noexcept {
+  events_.dropFront(next);
+  uint32_t kept = 0;
+  for (; kept < events_.size() && events_[kept].sampleOffset < frames; ++kept) {
+    events_[kept].sampleOffset = 0;
+    events_[kept].stamped = true;
+  }
+  events_.keepFront(kept);
 }
 
 }  // namespace lirex

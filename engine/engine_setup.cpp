@@ -53,6 +53,7 @@ bool KernelEngine::setup(double sampleRate, int32_t maxBlockFrames) {
   velocity_.resetRandom();
 
   createKernelInstance();
+  if (useRateAdapter_) adapter_.provision();
   trace::setup(this, rate_.hertz, kernel_.handle());
 
   if (kernel_.handle() == 0) {

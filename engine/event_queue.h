@@ -36,6 +36,9 @@ struct EngineEvent {
   uint32_t route = 0;
   uint32_t channel = 0;        // 0..15
   uint64_t absoluteFrame = 0;  // host-rate time assigned by the adapter
+  // Timed by an earlier block and waiting: on the adapter path absoluteFrame
+  // holds its time; on the direct path it did not fit the kernel's queue in
+  // its block and plays at the next block's first frame.
   bool stamped = false;
 };
 
@@ -57,6 +60,8 @@ class EventQueue {
 
   // Drops the first count events, keeping the others in order.
   void dropFront(uint32_t count) noexcept;
+  // Keeps the first count events, dropping the others.
+  void keepFront(uint32_t count) noexcept { count_ = count < count_ ? count : count_; }
 
  private:
   template <typename Key>

@@ -43,4 +43,9 @@ void InterpolationTable::build(double cutoff) {
   }
 }
 
+void InterpolationTable::release() {
+  std::vector<float>().swap(taps_);
+  std::vector<float>().swap(sums_);
+}
+
 }  // namespace lirex

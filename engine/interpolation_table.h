@@ -39,6 +39,9 @@ class InterpolationTable {
   // double, stored as float, then divided by the sum of the row's unrounded
   // taps.
   void build(double cutoff);
+  // [main-thread] Frees the rows; build makes them again.
+  void release();
+  uint64_t allocatedBytes() const noexcept { return (taps_.capacity() + sums_.capacity()) * sizeof(float); }
 
   const float* row(uint32_t phase) const noexcept { return taps_.data() + size_t{phase} * kInterpolationTaps; }
   // interpolationDot of the row with all ones.

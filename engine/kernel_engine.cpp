@@ -99,4 +99,28 @@ void KernelEngine::deliverEvent(const EngineEvent& event, uint32_t frame, NoteCh
   if (!kernelAccepted(status)) recordRealtimeDiagnostic(kDiagnosticEventRejected, kSeverityError, kPhaseProcess);
 }
 
+uint32_t KernelEngine::dueFrame(uint32_t index, uint64_t quantumStart, uint32_t pieceStart) const noexcept {
+  // An event whose time has passed (held back by a full kernel queue, or
+  // waiting from an earlier block) is due at the call's first frame.
+  return static_cast<uint32_t>(std::max(eventTimes_[index], quantumStart + pieceStart) - quantumStart);
+}
+
+uint32_t KernelEngine::deliverDueEvents(uint32_t& next, uint64_t quantumStart, uint32_t pieceStart, uint32_t length,
+                                        NoteCheck check) noexcept {
+  while (next < events_.size()) {
+    const uint32_t frame = dueFrame(next, quantumStart, pieceStart);
+    if (frame >= length) break;
+    uint32_t groupEnd = next + 1;
+    while (groupEnd < events_.size() && dueFrame(groupEnd, quantumStart, pieceStart) == frame) ++groupEnd;
+    // The events of one frame stay together, so that the kernel applies its
+    // parameter changes before its notes: a group that does not fit ends the
+    // call before its frame, unless it is the call's first frame.
+    if (groupEnd - next > kernel_.eventRoom() && frame > pieceStart) return frame;
+    for (; next < groupEnd && kernel_.eventRoom() > 0; ++next) deliverEvent(events_[next], frame - pieceStart, check);
+    // More than the kernel holds at one frame: the rest one frame later.
+    if (next < groupEnd) return frame + 1;
+  }
+  return length;
+}
+
 }  // namespace lirex

@@ -112,6 +112,8 @@ class KernelEngine {
   uint64_t rateDenominator() const noexcept { return rate_.denominator; }
   int32_t maxBlockFrames() const noexcept { return maxBlockFrames_; }
   uint64_t rateAdapterCapacity() const noexcept { return adapter_.capacity(); }
+  // Heap bytes of the adapter's buffers and tables: 0 unless useRateAdapter.
+  uint64_t rateAdapterBytes() const noexcept { return adapter_.allocatedBytes(); }
   uint32_t instanceToken() const noexcept { return kernel_.handle(); }
   // Process-wide: some kernel has trapped (set for good).
   static bool kernelTrapped() noexcept;
@@ -181,6 +183,23 @@ class KernelEngine {
   // A queued event at its quantum frame: parameter changes become targets
   // and are pushed, notes go to the kernel as note on or off.
   void deliverEvent(const EngineEvent& event, uint32_t frame, NoteCheck check) noexcept;
+  // Delivers the queued events from `next` on that are due in the quantum
+  // of `length` frames starting at `quantumStart` (eventTimes_), into the
+  // kernel call that renders the quantum from `pieceStart`, and returns
+  // where that call ends. Normally the call renders the rest of the quantum;
+  // when the events of the next frame no longer fit the kernel's event
+  // queue, it ends before that frame and the next call takes them there. No
+  // event is lost, and every one plays at its own frame, except when more
+  // events fall on one frame than the kernel holds for one call: those
+  // beyond go one frame later, in queue order.
+  uint32_t deliverDueEvents(uint32_t& next, uint64_t quantumStart, uint32_t pieceStart, uint32_t length,
+                            NoteCheck check) noexcept;
+  // The frame, counted from the quantum's start, at which queued event
+  // `index` is due in the call that starts at `pieceStart`.
+  uint32_t dueFrame(uint32_t index, uint64_t quantumStart, uint32_t pieceStart) const noexcept;
+  // After a block on the direct path: the events due in it that did not fit
+  // the kernel's queue wait at the next block's first frame; the others go.
+  void keepUndeliveredEvents(uint32_t next, int32_t frames) noexcept;
   void renderDirect(float* const* outputs, int32_t outputChannels, int32_t frames) noexcept;
   void recordParameterChangesOnly() noexcept;
   void failBlock(float* const* outputs, int32_t outputChannels, int32_t frames, uint32_t code,
@@ -202,8 +221,9 @@ class KernelEngine {
   int32_t variation_ = kDefaultVariation;
 
   RateAdapter adapter_;
-  // The adapter path's kernel time of each queued event, by queue index.
-  std::array<uint64_t, EventQueue::kCapacity> eventKernelFrames_{};
+  // When each queued event is due, by queue index: its kernel frame on the
+  // adapter path, its frame in the block on the direct path.
+  std::array<uint64_t, EventQueue::kCapacity> eventTimes_{};
 
   std::shared_ptr<const StagedBank> runtimeBank_;  // always empty in this product
   PadOverridePublisher padOverrides_;

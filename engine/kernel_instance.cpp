@@ -31,6 +31,7 @@ bool KernelInstance::create(double hostRate, double fallbackRate) {
 void KernelInstance::destroy() {
   if (handle_ != 0) kernel_.destroy(handle_);
   handle_ = 0;
+  queuedEvents_ = 0;
   input_ = nullptr;
   output_ = nullptr;
   outputLength_ = 0;

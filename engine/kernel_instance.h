@@ -38,11 +38,23 @@ class KernelInstance {
   // Planar: channel 0 at 0..127, channel 1 at 128..255.
   const float* output() const noexcept { return output_; }
 
-  // [audio-thread] The kernel's status (see kernelAccepted).
+  // [audio-thread] The kernel's status (see kernelAccepted). The instance
+  // counts the events the kernel accepted for its coming process call, so
+  // that the engine splits a quantum before the kernel's queue overflows.
   double pushEvent(uint32_t kind, uint32_t frame, uint32_t a, double value) noexcept {
-    return kernel_.push_event(handle_, kind, frame, a, value);
+    const double status = kernel_.push_event(handle_, kind, frame, a, value);
+    if (kernelAccepted(status)) ++queuedEvents_;
+    return status;
   }
-  double process(uint32_t frames) noexcept { return kernel_.process(handle_, frames); }
+  double process(uint32_t frames) noexcept {
+    queuedEvents_ = 0;
+    return kernel_.process(handle_, frames);
+  }
+  // [audio-thread] How many more events the kernel takes for its coming
+  // process call (it holds PENDULA_KERNEL_EVENT_CAPACITY).
+  uint32_t eventRoom() const noexcept {
+    return queuedEvents_ < PENDULA_KERNEL_EVENT_CAPACITY ? PENDULA_KERNEL_EVENT_CAPACITY - queuedEvents_ : 0;
+  }
 
  private:
   PendulaKernelApi kernel_;
@@ -50,6 +62,7 @@ class KernelInstance {
   float* input_ = nullptr;
   float* output_ = nullptr;
   uint64_t outputLength_ = 0;
+  uint32_t queuedEvents_ = 0;
 };
 
 }  // namespace lirex

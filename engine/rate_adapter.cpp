@@ -95,16 +95,31 @@ uint32_t RateAdapter::latencySamples(double hostRate) {
 }
 
 void RateAdapter::configure(uint64_t capacity, const HostRate& rate) {
-  capacity_ = capacity;
+  configuredCapacity_ = capacity;
+  capacity_ = 0;
   numerator_ = rate.numerator;
   denominator_ = rate.denominator;
-  inputFifo_.assign(kStereo * capacity, 0.0f);
-  outputFifo_.assign(kStereo * capacity, 0.0f);
-  kernelInput_.assign(kStereo * capacity, 0.0f);
-  const double kernelRate = static_cast<double>(kKernelRate);
-  upTable_.build(std::min(kernelRate / rate.hertz, 1.0));
-  downTable_.build(std::min(rate.hertz / kernelRate, 1.0));
+  hertz_ = rate.hertz;
+  for (std::vector<float>* fifo : {&inputFifo_, &outputFifo_, &kernelInput_}) std::vector<float>().swap(*fifo);
+  upTable_.release();
+  downTable_.release();
   reset();
+}
+
+void RateAdapter::provision() {
+  capacity_ = configuredCapacity_;
+  for (std::vector<float>* fifo : {&inputFifo_, &outputFifo_, &kernelInput_}) fifo->assign(kStereo * capacity_, 0.0f);
+  const double kernelRate = static_cast<double>(kKernelRate);
+  upTable_.build(std::min(kernelRate / hertz_, 1.0));
+  downTable_.build(std::min(hertz_ / kernelRate, 1.0));
+  reset();
+}
+
+uint64_t RateAdapter::allocatedBytes() const noexcept {
+  uint64_t bytes = upTable_.allocatedBytes() + downTable_.allocatedBytes();
+  for (const std::vector<float>* fifo : {&inputFifo_, &outputFifo_, &kernelInput_})
+    bytes += fifo->capacity() * sizeof(float);
+  return bytes;
 }
 
 void RateAdapter::reset() noexcept {

@@ -8,8 +8,12 @@
 // arithmetic on the host rate's fraction, in 128 bits. The engine drives one
 // block through the steps below in order (adapter_render.cpp).
 //
-// configure runs on the main thread and allocates; everything else runs on
-// the audio thread and touches only the buffers configure sized.
+// configure and provision run on the main thread, and only provision
+// allocates; everything else runs on the audio thread and touches only the
+// buffers provision sized. An engine provisions the adapter only when its
+// kernel runs at another rate than the host, so at the host's own rate
+// nothing of the adapter takes memory (its tables alone are 264 KiB); an
+// adapter that is not provisioned refuses every block.
 #pragma once
 
 #include "engine/host_format.h"
@@ -32,12 +36,19 @@ class RateAdapter {
   // delay plus the output interpolation delay, rounded up.
   static uint32_t latencySamples(double hostRate);
 
-  // [main-thread] Sizes the FIFOs, builds both interpolation tables, resets.
+  // [main-thread] Takes the FIFO capacity and the host rate for the coming
+  // stream, frees the buffers and tables of the previous one and resets.
   void configure(uint64_t capacity, const HostRate& rate);
+  // [main-thread, allocates] Sizes the FIFOs and builds both interpolation
+  // tables for the configured capacity and rate.
+  void provision();
+  // Heap bytes the FIFOs and tables hold: 0 until provisioned.
+  uint64_t allocatedBytes() const noexcept;
   // Positions and fills back to the start of a stream.
   void reset() noexcept;
 
-  uint64_t capacity() const noexcept { return capacity_; }
+  // The configured capacity, provisioned or not.
+  uint64_t capacity() const noexcept { return configuredCapacity_; }
   uint64_t hostInputFrames() const noexcept { return hostInputFrames_; }
   uint64_t kernelFrames() const noexcept { return kernelFrames_; }
 
@@ -64,9 +75,11 @@ class RateAdapter {
   void trimOutput() noexcept;
   void hostOutputFrame(uint64_t frame, float& left, float& right) const noexcept;
 
-  uint64_t capacity_ = 0;
+  uint64_t configuredCapacity_ = 0;
+  uint64_t capacity_ = 0;  // frames per channel the FIFOs hold: 0 until provisioned
   uint64_t numerator_ = kKernelFallbackRateHz;
   uint64_t denominator_ = 1;
+  double hertz_ = static_cast<double>(kKernelFallbackRateHz);
 
   std::vector<float> inputFifo_;    // channel 0, then channel 1, capacity_ each
   std::vector<float> outputFifo_;   // kernel rate

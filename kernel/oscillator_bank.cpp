@@ -3,6 +3,8 @@
 #include "kernel/batch_sine.h"
 #include "kernel/waveforms.h"
 
+#include <algorithm>
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -105,32 +107,42 @@ void stepOscillatorAs(int wave, OscillatorBank& bank, int j, int i) {
   }
 }
 
-bool belowHalfCycle(const OscillatorBank& bank, const LaneGroup& group) {
-  for (int j = group.first; j < group.first + group.count; ++j)
+bool belowHalfCycle(const OscillatorBank& bank, int first, int end) {
+  for (int j = first; j < end; ++j)
     if (!(bank.increments[j] < 0.5)) return false;
   return true;
 }
 
-// The sines of a group's frame are taken as one batch.
-void renderSines(OscillatorBank& bank, const LaneGroup& group, int frames) {
-  double arguments[OscillatorBank::kLanes];
-  float sines[OscillatorBank::kLanes];
-  const int end = group.first + group.count;
-  int pairedEnd = group.first;
+bool belowHalfCycle(const OscillatorBank& bank, const LaneGroup& group) {
+  return belowHalfCycle(bank, group.first, group.first + group.count);
+}
+
+// The sine lanes first..end-1 (both groups' when both are sines): first
+// every frame's argument, advancing the phases frame by frame across all
+// the lanes, so that their chains overlap; then each lane's sines of the
+// whole run as one batch.
+void renderSines(OscillatorBank& bank, int first, int end, int frames) {
+  int pairedEnd = first;
 #if defined(__SSE2__)
-  if (belowHalfCycle(bank, group)) pairedEnd = group.first + (group.count & ~1);
+  if (belowHalfCycle(bank, first, end)) pairedEnd = first + ((end - first) & ~1);
+  const __m128d twoPi = _mm_set1_pd(kTwoPi);
 #endif
   for (int i = 0; i < frames; ++i) {
-    for (int j = group.first; j < end; ++j) arguments[j - group.first] = kTwoPi * bank.phases[j];
-    batchSineSingle(arguments, sines, group.count);
-    for (int j = group.first; j < end; ++j) bank.samples[j][i] = sines[j - group.first];
 #if defined(__SSE2__)
-    for (int j = group.first; j < pairedEnd; j += 2)
-      _mm_storeu_pd(bank.phases + j, advancePair(_mm_loadu_pd(bank.phases + j), _mm_loadu_pd(bank.increments + j)));
+    for (int j = first; j < pairedEnd; j += 2) {
+      const __m128d t = _mm_loadu_pd(bank.phases + j);
+      const __m128d argument = _mm_mul_pd(twoPi, t);
+      _mm_storel_pd(&bank.sineArguments[j][i], argument);
+      _mm_storeh_pd(&bank.sineArguments[j + 1][i], argument);
+      _mm_storeu_pd(bank.phases + j, advancePair(t, _mm_loadu_pd(bank.increments + j)));
+    }
 #endif
-    for (int j = pairedEnd; j < end; ++j)
+    for (int j = pairedEnd; j < end; ++j) {
+      bank.sineArguments[j][i] = kTwoPi * bank.phases[j];
       bank.phases[j] = advancePhase(static_cast<float>(bank.phases[j]), bank.increments[j]);
+    }
   }
+  for (int j = first; j < end; ++j) batchSineSingle(bank.sineArguments[j], bank.samples[j], frames);
 }
 
 // Every lane of the triangle, saw and square groups, frame by frame across
@@ -163,14 +175,19 @@ void renderStepped(OscillatorBank& bank, const LaneGroup* groups, int groupCount
 void renderBank(OscillatorBank& bank, int frames) noexcept {
   LaneGroup stepped[2];
   int steppedCount = 0;
+  // The groups are adjacent, so their sine lanes are one range.
+  int sineFirst = OscillatorBank::kLanes;
+  int sineEnd = 0;
   for (const LaneGroup& group : bank.groups) {
     if (group.count == 0) continue;
     if (group.wave == WAVE_TRIANGLE || group.wave == WAVE_SAW || group.wave == WAVE_SQUARE) {
       stepped[steppedCount++] = group;
     } else {
-      renderSines(bank, group, frames);
+      sineFirst = std::min(sineFirst, group.first);
+      sineEnd = std::max(sineEnd, group.first + group.count);
     }
   }
+  if (sineFirst < sineEnd) renderSines(bank, sineFirst, sineEnd, frames);
   renderStepped(bank, stepped, steppedCount, frames);
 }
 

@@ -26,6 +26,9 @@ struct OscillatorBank {
   double triangles[kLanes];
   // Samples by lane, then frame.
   float samples[kLanes][PENDULA_RENDER_QUANTUM];
+  // The sine oscillators' arguments (2 pi x phase) by lane, then frame: a
+  // lane's whole run goes through the batched sine at once.
+  double sineArguments[kLanes][PENDULA_RENDER_QUANTUM];
 };
 
 // Renders `frames` frames of every lane of both groups, advancing phases

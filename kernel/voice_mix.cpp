@@ -1,5 +1,8 @@
 #include "kernel/voice_mix.h"
 
+#include "kernel/vector_route.h"
+#include "kernel/voice_mix_routes.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -16,13 +19,9 @@ __m128d mixPair(__m128 g1, __m128 osc1, __m128 g2, __m128 osc2) {
 }
 
 __m128 highHalf(__m128 v) { return _mm_movehl_ps(v, v); }
-#endif
 
-}  // namespace
-
-void accumulateVoiceMix(const VoiceMixInputs& in, float* sum, int frames) noexcept {
+void accumulateVoiceMixSse2(const VoiceMixInputs& in, float* sum, int frames) {
   int i = 0;
-#if defined(__SSE2__)
   for (; i + 4 <= frames; i += 4) {
     const __m128 g1 = _mm_loadu_ps(in.osc1Gains + i);
     const __m128 g2 = _mm_loadu_ps(in.osc2Gains + i);
@@ -33,11 +32,27 @@ void accumulateVoiceMix(const VoiceMixInputs& in, float* sum, int frames) noexce
     const __m128 mix = _mm_movelh_ps(low, high);
     _mm_storeu_ps(sum + i, _mm_add_ps(_mm_loadu_ps(sum + i), _mm_mul_ps(_mm_loadu_ps(in.levels + i), mix)));
   }
+  accumulateVoiceMixFrames(in, sum, i, frames);
+}
 #endif
-  for (; i < frames; ++i) {
+
+}  // namespace
+
+void accumulateVoiceMixFrames(const VoiceMixInputs& in, float* sum, int from, int to) noexcept {
+  for (int i = from; i < to; ++i) {
     const float mix = static_cast<float>(static_cast<double>(in.osc1Gains[i]) * in.osc1[i] +
                                          static_cast<double>(in.osc2Gains[i]) * in.osc2[i]);
     sum[i] = sum[i] + in.levels[i] * mix;
+  }
+}
+
+void accumulateVoiceMix(const VoiceMixInputs& in, float* sum, int frames) noexcept {
+  switch (currentVectorRoute()) {
+#if defined(__x86_64__)
+    case VectorRoute::avx2: return accumulateVoiceMixAvx2(in, sum, frames);
+    case VectorRoute::sse2: return accumulateVoiceMixSse2(in, sum, frames);
+#endif
+    default: return accumulateVoiceMixFrames(in, sum, 0, frames);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "kernel/voice_render.h"
 
+#include "kernel/batch_sine.h"
 #include "kernel/oscillator_bank.h"
 #include "kernel/voice_mix.h"
 #include "kernel/waveforms.h"
@@ -33,6 +34,17 @@ void stepLfo(PendulaVoice& s, double dt) {
   s.lfoValue = static_cast<float>(value);
 }
 
+// A sine LFO's values of every frame of the run, as one batch of sines.
+void runSineLfo(PendulaVoice& s, double dt, int frames, float* values) {
+  double arguments[PENDULA_RENDER_QUANTUM];
+  for (int i = 0; i < frames; ++i) {
+    arguments[i] = kTwoPi * s.lfoPhase;
+    s.lfoPhase = advancePhase(s.lfoPhase, dt);
+  }
+  batchSineSingle(arguments, values, frames);
+  s.lfoValue = values[frames - 1];
+}
+
 // Runs the LFO across the run, keeping each frame's value in `values` when
 // the level or pan follows it. On pitch, only the value the run ends with is
 // ever read (at the next control-rate update or note-on): a sine, saw or
@@ -40,6 +52,7 @@ void stepLfo(PendulaVoice& s, double dt) {
 // last only advance the phase. The triangle integrates and steps every frame.
 void runLfo(PendulaVoice& s, int frames, bool everyFrame, float* values) {
   const double dt = s.lfoRate / s.sampleRate;
+  if (everyFrame && static_cast<int>(s.lfoWave) == WAVE_SINE) return runSineLfo(s, dt, frames, values);
   int first = 0;
   if (!everyFrame && static_cast<int>(s.lfoWave) != WAVE_TRIANGLE) {
     for (; first < frames - 1; ++first) s.lfoPhase = advancePhase(s.lfoPhase, dt);

@@ -50,8 +50,15 @@ inline double waveSample(int wave, double t, double dt) noexcept {
   return oscSquareSample(t, dt);
 }
 
+// From this increment up (a frequency at or above half the sample rate)
+// the band-limited square aliases into a wave whose mean is far from zero,
+// and integrating it would grow without bound, many times past full scale.
+// A triangle there is silent and its integrator empties.
+inline constexpr double kTriangleSilentIncrement = 0.5;
+
 // The triangle integrator after one frame at phase t.
 inline float triangleStep(float integrator, double t, double dt) noexcept {
+  if (dt >= kTriangleSilentIncrement) return 0;
   const float integrated = static_cast<float>(integrator + (4 * dt) * oscSquareSample(t, dt));
   return static_cast<float>(integrated * kTriangleLeak);
 }

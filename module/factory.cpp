@@ -1,8 +1,7 @@
 // GetPluginFactory: the module's single class factory with its two classes,
 // the processor first and then the controller.
-#include "controller/lirex_controller.h"
 #include "module/class_ids.h"
-#include "processor/processor.h"
+#include "module/guarded_instances.h"
 #include "sdk/module_entry.h"
 #include "sdk/plugin_factory.h"
 
@@ -37,8 +36,8 @@ const PClassInfo2& controllerClassInfo() {
 extern "C" SMTG_EXPORT_SYMBOL IPluginFactory* PLUGIN_API GetPluginFactory() {
   if (!gPluginFactory) {
     auto* factory = new CPluginFactory(lirex::factoryInfo);
-    factory->registerClass(&lirex::processorClassInfo(), lirex::LirexProcessor::createInstance);
-    factory->registerClass(&lirex::controllerClassInfo(), lirex::LirexController::createInstance);
+    factory->registerClass(&lirex::processorClassInfo(), lirex::createGuardedProcessor);
+    factory->registerClass(&lirex::controllerClassInfo(), lirex::createGuardedController);
     gPluginFactory = factory;
   } else {
     gPluginFactory->addRef();

@@ -7,12 +7,13 @@ using namespace Steinberg::Vst;
 
 namespace lirex {
 
-std::optional<std::string> readJsonPayload(IMessage& message) {
+std::optional<std::string> readJsonPayload(IMessage& message, uint32 maxBytes) {
   IAttributeList* attributes = message.getAttributes();
   if (!attributes) return std::nullopt;
   const void* bytes = nullptr;
   uint32 size = 0;
   if (attributes->getBinary(message_id::kPayloadAttribute, bytes, size) != kResultOk) return std::nullopt;
+  if (size > maxBytes) return std::nullopt;
   if (size == 0) return std::string();
   if (!bytes) return std::nullopt;
   return std::string(static_cast<const char*>(bytes), size);

@@ -12,9 +12,18 @@
 
 namespace lirex {
 
+// The most bytes each kind of payload may hold; a larger one counts as
+// unreadable, so a hostile peer cannot make the processor copy or parse
+// without bound. A preset id is a name; a bank request is four lines, among
+// them a file path; a CC map (64 bindings) or a pad-override set (256 pads)
+// is a few tens of KiB at most.
+constexpr Steinberg::uint32 kMaxPresetIdPayloadBytes = 4096;
+constexpr Steinberg::uint32 kMaxBankRequestPayloadBytes = 65536;
+constexpr Steinberg::uint32 kMaxDocumentPayloadBytes = 1u << 20;
+
 // The "json" payload's bytes, or nothing when the message has no attribute
-// list or no readable payload.
-std::optional<std::string> readJsonPayload(Steinberg::Vst::IMessage& message);
+// list, no readable payload or one of more than maxBytes.
+std::optional<std::string> readJsonPayload(Steinberg::Vst::IMessage& message, Steinberg::uint32 maxBytes);
 
 // Allocates a message with the payload and sends it to the peer; nothing is
 // sent when no message can be allocated.

@@ -18,10 +18,6 @@ LirexProcessor::LirexProcessor(const PendulaKernelApi& kernel) : engine(kernel) 
 
 LirexProcessor::~LirexProcessor() = default;
 
-FUnknown* LirexProcessor::createInstance(void* /*context*/) {
-  return static_cast<IAudioProcessor*>(new LirexProcessor());
-}
-
 tresult PLUGIN_API LirexProcessor::initialize(FUnknown* context) {
   const tresult result = AudioEffect::initialize(context);
   if (result != kResultOk) return result;
@@ -75,13 +71,19 @@ uint32 PLUGIN_API LirexProcessor::getLatencySamples() { return engine.latencySam
 tresult PLUGIN_API LirexProcessor::process(ProcessData& data) {
   if (data.symbolicSampleSize != kSample32) return kResultFalse;
 
-  queueParameterChanges(engine, data.inputParameterChanges);
+  // Notes first: when a block brings more events than the engine's queue
+  // holds, automation points are dropped rather than notes, whose loss
+  // would leave a note hanging. The order costs nothing else: the kernel
+  // applies the parameter changes of a frame before its notes whenever
+  // they reach it in one call.
   queueNoteEvents(engine, data.inputEvents);
+  queueParameterChanges(engine, data.inputParameterChanges);
 
   if (data.numSamples <= 0) {
     // A parameter-only call: the engine records the values as its targets
-    // and drops every queued event; the changes are queued once more so they
-    // also reach the kernel at the start of the next real block.
+    // and drops the call's events (events waiting from earlier blocks stay);
+    // the changes are queued once more so they also reach the kernel at the
+    // start of the next real block.
     engine.processBlock(nullptr, 0, nullptr, 0, 0);
     queueParameterChanges(engine, data.inputParameterChanges);
     return kResultOk;

@@ -43,8 +43,6 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   explicit LirexProcessor(const PendulaKernelApi& kernel);
   ~LirexProcessor() SMTG_OVERRIDE;
 
-  static Steinberg::FUnknown* createInstance(void* context);
-
   Steinberg::tresult PLUGIN_API initialize(Steinberg::FUnknown* context) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API notify(Steinberg::Vst::IMessage* message) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API setActive(Steinberg::TBool state) SMTG_OVERRIDE;

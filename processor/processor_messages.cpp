@@ -1,6 +1,7 @@
 // The messages the processor accepts from the edit controller. Each carries
 // at most the "json" payload (and "lirex.diag.transportPoll" its integer
-// "reset"); a catalogue message whose payload cannot be read is ignored.
+// "reset"); a catalogue message whose payload cannot be read, or is larger
+// than its kind may be (message_payload.h), is ignored.
 // Main thread.
 #include "processor/processor.h"
 
@@ -26,16 +27,16 @@ tresult PLUGIN_API LirexProcessor::notify(IMessage* message) {
   } else if (is(message_id::kFeedDrain) || is(message_id::kResetCounters)) {
     // The processor keeps no feeds and no counters of its own.
   } else if (is(message_id::kPresetLoaded)) {
-    loadedPresetId = readJsonPayload(*message).value_or(std::string());
+    loadedPresetId = readJsonPayload(*message, kMaxPresetIdPayloadBytes).value_or(std::string());
   } else if (is(message_id::kLoadRuntimeBank)) {
-    if (const auto request = readJsonPayload(*message)) handleRuntimeBankRequest(*request);
+    if (const auto request = readJsonPayload(*message, kMaxBankRequestPayloadBytes)) handleRuntimeBankRequest(*request);
   } else if (is(message_id::kPadOverrides)) {
-    if (const auto document = readJsonPayload(*message)) handlePadOverrides(*document);
+    if (const auto document = readJsonPayload(*message, kMaxDocumentPayloadBytes)) handlePadOverrides(*document);
   } else if (is(message_id::kStageResourceSlot)) {
     return kResultFalse;  // resource slots are not supported
   } else if (is(message_id::kCcMap)) {
     CcMap received;
-    const auto document = readJsonPayload(*message);
+    const auto document = readJsonPayload(*message, kMaxDocumentPayloadBytes);
     if (document && parseCcMapJson(document->data(), document->size(), received)) ccMap = received;
   } else {
     // The SDK reads a text message's attributes without looking.

@@ -27,9 +27,9 @@ tresult PLUGIN_API LirexProcessor::getState(IBStream* state) {
 
 tresult PLUGIN_API LirexProcessor::setState(IBStream* state) {
   if (!state) return kResultFalse;
-  const std::string bytes = readStateStream(*state);
+  const std::optional<std::string> bytes = readStateStream(*state);
   StateChunk chunk;
-  if (!parseStateJson(bytes.data(), bytes.size(), chunk)) return kResultFalse;
+  if (!bytes || !parseStateJson(bytes->data(), bytes->size(), chunk)) return kResultFalse;
 
   for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
     if (chunk.params[i]) engine.setParamValue(i, *chunk.params[i]);

@@ -10,13 +10,14 @@ namespace {
 constexpr int32 kPieceBytes = 4096;
 }  // namespace
 
-std::string readStateStream(IBStream& stream) {
+std::optional<std::string> readStateStream(IBStream& stream) {
   std::string bytes;
   char piece[kPieceBytes];
   for (;;) {
     int32 read = 0;
     if (stream.read(piece, kPieceBytes, &read) != kResultOk) break;
     if (read <= 0 || read > kPieceBytes) break;
+    if (bytes.size() + static_cast<size_t>(read) > kMaxStateStreamBytes) return std::nullopt;
     bytes.append(piece, static_cast<size_t>(read));
     if (read < kPieceBytes) break;
   }

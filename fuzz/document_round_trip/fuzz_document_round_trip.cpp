@@ -1,11 +1,14 @@
 // Whatever a document reader accepts, written and read again, gives the same
-// record, and writing that record again gives the same text.
+// record, and writing that record again gives the same text: a reader keeps
+// nothing its writer cannot write, so a host's getState, setState, getState
+// gives the same bytes.
 //
-// The first input byte picks the document (state, CC map, pad overrides);
-// the rest is the text. Records are compared after the writer's documented
-// normalisations: absent parameters are written as null, a negative
-// variation, asset fault 0 and zone program 0 are omitted, an empty bank
-// source is written as "embedded", pad entries with an empty key are left out.
+// The first input byte picks the document (state, CC map, pad overrides,
+// controller state); the rest is the text. Records are compared after the
+// writer's documented normalisations: absent parameters are written as null,
+// a negative variation, asset fault 0 and zone program 0 are omitted, an
+// empty bank source is written as "embedded", and an empty pad set is written
+// as no pads at all.
 #include "banks/sampler_pad_overrides_json.h"
 #include "ccmap/cc_map_json.h"
 #include "state/state_reader.h"
@@ -41,13 +44,6 @@ bool sameMap(const CcMap& a, const CcMap& b) {
   for (uint32_t i = 0; i < a.count; ++i)
     if (!sameBinding(a.bindings[i], b.bindings[i])) return false;
   return true;
-}
-
-SamplerPadOverrides writable(const SamplerPadOverrides& set) {
-  SamplerPadOverrides kept;
-  for (const SamplerPadOverride& entry : set)
-    if (!entry.key.empty()) kept.push_back(entry);
-  return kept;
 }
 
 bool samePads(const SamplerPadOverrides& a, const SamplerPadOverrides& b) {
@@ -100,16 +96,13 @@ void roundTripState(const char* text, size_t size) {
   require(second.samplerZoneProgram == writtenUnless(first.samplerZoneProgram, SamplerZoneProgram::LegacySingleZone),
           "zone program");
   require(second.padOverrides.has_value() == (first.padOverrides && !first.padOverrides->empty()), "pads present");
-  if (second.padOverrides) require(samePads(writable(*first.padOverrides), *second.padOverrides), "pads");
+  if (second.padOverrides) require(samePads(*first.padOverrides, *second.padOverrides), "pads");
   compareBanks(first.bank, second.bank);
   require(first.authored.has_value() == second.authored.has_value(), "authored present");
   if (first.authored)
     require(first.authored->bytes == second.authored->bytes && first.authored->version == second.authored->version,
             "authored state");
-  // A pad set none of whose entries can be written is written once as {},
-  // which reads back as an empty set, which the writer leaves out.
-  const bool padsVanish = first.padOverrides && !first.padOverrides->empty() && writable(*first.padOverrides).empty();
-  require(writeStateJson(second) == written || padsVanish, "state text is a fixed point");
+  require(writeStateJson(second) == written, "state text is a fixed point");
 }
 
 void roundTripCcMap(const char* text, size_t size) {
@@ -129,7 +122,24 @@ void roundTripPads(const char* text, size_t size) {
   writeSamplerPadOverridesJson(written, first);
   SamplerPadOverrides second;
   require(parseSamplerPadOverridesJson(written.data(), written.size(), second), "written pads parse");
-  require(samePads(writable(first), second), "pads");
+  require(samePads(first, second), "pads");
+}
+
+// The controller's own document: its CC map and pads, as the controller
+// keeps them after setState.
+void roundTripControllerState(const char* text, size_t size) {
+  StateChunk first;
+  if (!parseStateJson(text, size, first)) return;
+  const SamplerPadOverrides firstPads = first.padOverrides.value_or(SamplerPadOverrides());
+  const std::string written = writeControllerStateJson(first.ccMap ? &*first.ccMap : nullptr, &firstPads);
+  StateChunk second;
+  require(parseStateJson(written.data(), written.size(), second), "written controller state parses");
+  require(first.ccMap.has_value() == second.ccMap.has_value(), "controller cc map present");
+  if (first.ccMap) require(sameMap(*first.ccMap, *second.ccMap), "controller cc map");
+  const SamplerPadOverrides secondPads = second.padOverrides.value_or(SamplerPadOverrides());
+  require(samePads(firstPads, secondPads), "controller pads");
+  require(writeControllerStateJson(second.ccMap ? &*second.ccMap : nullptr, &secondPads) == written,
+          "controller state text is a fixed point");
 }
 
 }  // namespace
@@ -139,10 +149,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const char* text = reinterpret_cast<const char*>(data + 1);
   const size_t length = size - 1;
-  switch (data[0] % 3) {
+  switch (data[0] % 4) {
     case 0: lirex::roundTripState(text, length); break;
     case 1: lirex::roundTripCcMap(text, length); break;
-    default: lirex::roundTripPads(text, length); break;
+    case 2: lirex::roundTripPads(text, length); break;
+    default: lirex::roundTripControllerState(text, length); break;
   }
   return 0;
 }

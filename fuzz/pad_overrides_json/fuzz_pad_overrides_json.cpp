@@ -13,7 +13,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (set.size() > lirex::kMaxSamplerPadOverrides) std::abort();
   for (size_t i = 0; i < set.size(); ++i) {
     const lirex::SamplerPadOverride& entry = set[i];
-    if (entry.setMask == 0 || entry.key.size() > lirex::kMaxSamplerPadKeyBytes) std::abort();
+    if (entry.setMask == 0 || entry.key.empty() || entry.key.size() > lirex::kMaxSamplerPadKeyBytes) std::abort();
     for (size_t j = 0; j < i; ++j)
       if (set[j].key == entry.key) std::abort();
     for (uint32_t field = 0; field < lirex::kSamplerPadFieldCount; ++field) {

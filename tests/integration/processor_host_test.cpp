@@ -200,6 +200,30 @@ TEST_F(ProcessorHostTest, NoteOnWithoutVelocityStopsTheNote) {
   EXPECT_FALSE(played[kVelocityZero] == played[kHeld]);
 }
 
+// A block with more automation points than the engine queues (2048) still
+// delivers its notes: the points beyond the queue are dropped instead.
+TEST_F(ProcessorHostTest, AutomationFloodDropsPointsNotNotes) {
+  constexpr int32 kFrames = 512;
+  ASSERT_TRUE(plugin->start(48000, kFrames));
+  ProcessBuffers buffers(2, kFrames);
+  EventList on;
+  on.addNoteOn(0, 60, 0.8f);
+  ASSERT_EQ(plugin->process(buffers, kFrames, nullptr, &on), kResultOk);
+  ParameterChanges flood;
+  for (const ParamID id : {lirex::kParamScopePhase, lirex::kParamScopeTrail, lirex::kParamScopeGlow,
+                           lirex::kParamOsc1Detune})
+    for (int32 i = 0; i < kFrames; ++i) flood.add(id, i, 0.5);
+  EventList off;
+  off.addNoteOff(kFrames - 1, 60);
+  ASSERT_EQ(plugin->process(buffers, kFrames, &flood, &off), kResultOk);
+  uint64 flags = 0;
+  for (int block = 0; block < 100 && flags != 3u; ++block) {
+    ASSERT_EQ(plugin->process(buffers, kFrames), kResultOk);
+    flags = buffers.outputBus().silenceFlags;
+  }
+  EXPECT_EQ(flags, 3u) << "the note-off arrived";
+}
+
 TEST_F(ProcessorHostTest, SilenceIsFlaggedAndIsNoFailure) {
   ASSERT_TRUE(plugin->start(48000, 512));
   ProcessBuffers buffers(2, 512);

@@ -97,6 +97,32 @@ TEST_F(ProcessorMessagesTest, CcMapAndPadOverridesTravelWithTheState) {
             R"(,"ccMap":{"version":1,"bindings":[{"cc":1,"path":"osc1.level"}]}})");
 }
 
+// Each payload kind has a size limit: at the limit it is read, one byte past
+// it the message is ignored (no reply, the state in force stays).
+TEST_F(ProcessorMessagesTest, PayloadsBeyondTheirLimitAreIgnored) {
+  constexpr size_t kDocumentLimit = size_t{1} << 20;
+  constexpr size_t kBankRequestLimit = 65536;
+  const auto padded = [](const std::string& text, size_t size) { return text + std::string(size - text.size(), ' '); };
+  const std::string ccMap = R"({"version":1,"bindings":[{"cc":7,"path":"master.level"}]})";
+  const std::string pads = R"({"snare":{"gain":0.5}})";
+  for (const size_t extra : {1, 0}) {
+    SCOPED_TRACE(extra);
+    const std::string before = state();
+    ASSERT_EQ(send("lirex.ccMap", padded(ccMap, kDocumentLimit + extra)), kResultOk);
+    ASSERT_EQ(send("lirex.padOverrides", padded(pads, kDocumentLimit + extra)), kResultOk);
+    if (extra) {
+      EXPECT_EQ(state(), before);
+    } else {
+      EXPECT_NE(state().find(ccMap), std::string::npos);
+      EXPECT_NE(state().find(pads), std::string::npos);
+    }
+    peer->received.clear();
+    // A long first line and no path: answered "bank-missing" when read at all.
+    ASSERT_EQ(send("lirex.loadRuntimeBank", std::string(kBankRequestLimit + extra, 'x')), kResultOk);
+    EXPECT_EQ(peer->withId("lirex.runtimeBankResult").size(), extra ? 0u : 1u);
+  }
+}
+
 TEST_F(ProcessorMessagesTest, HostFactsAfterEveryConfiguration) {
   ASSERT_EQ(plugin->component()->activateBus(kAudio, kOutput, 0, true), kResultOk);
   ASSERT_EQ(plugin->setupProcessing(44100, 512, kSample32, kOffline), kResultOk);

@@ -4,6 +4,7 @@
 #include "tests/integration/bundle_environment.h"
 #include "tests/integration/processor_test_support.h"
 #include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
 
 #include <gtest/gtest.h>
 
@@ -118,6 +119,92 @@ TEST_F(ProcessorStateTest, DocumentsLongerThanOnePieceAreReadWhole) {
     const std::string document = R"({"x":")" + std::string(filler, 'a') + R"(","params":{"osc1.level":0.125}})";
     ASSERT_EQ(restore(document), kResultOk) << filler;
     EXPECT_NE(state().find("\"osc1.level\":0.125"), std::string::npos) << filler;
+  }
+}
+
+// A state stream may hold at most 16 MiB: a document padded with spaces to
+// the limit is read, one byte more is refused by the processor and by both
+// of the controller's readers, and the state in force stays.
+TEST_F(ProcessorStateTest, StreamsBeyond16MiBAreRefusedAndTheStateStays) {
+  constexpr size_t kLimit = size_t{16} << 20;
+  const std::string document = R"({"params":{"osc1.level":0.125},"ccMap":)" + kCcMap + "}";
+  const std::string atLimit = document + std::string(kLimit - document.size(), ' ');
+  const std::string pastLimit = atLimit + " ";
+  IEditController& controller = *plugin->controller();
+  auto controllerState = [&] {
+    auto stream = owned(new MemoryStream());
+    return controller.getState(stream) == kResultOk ? pendula::harness::contents(*stream) : "(refused)";
+  };
+
+  ASSERT_EQ(restore(kCustomState), kResultOk);
+  ASSERT_EQ(controller.setComponentState(pendula::harness::streamOf(kCustomState)), kResultOk);
+  const std::string before = state();
+  const std::string controllerBefore = controllerState();
+  EXPECT_EQ(restore(pastLimit), kResultFalse);
+  EXPECT_EQ(controller.setComponentState(pendula::harness::streamOf(pastLimit)), kResultFalse);
+  EXPECT_EQ(controller.setState(pendula::harness::streamOf(pastLimit)), kResultFalse);
+  EXPECT_EQ(state(), before);
+  EXPECT_EQ(controllerState(), controllerBefore);
+
+  EXPECT_EQ(restore(atLimit), kResultOk);
+  EXPECT_NE(state().find("\"osc1.level\":0.125"), std::string::npos);
+  EXPECT_EQ(controller.setComponentState(pendula::harness::streamOf(atLimit)), kResultOk);
+  EXPECT_EQ(controller.setState(pendula::harness::streamOf(atLimit)), kResultOk);
+}
+
+// getState, setState, getState gives the same bytes for every accepted
+// document, in the processor and in the controller alike; where the
+// document holds something the state keeps, the first getState shows it.
+TEST_F(ProcessorStateTest, EveryAcceptedDocumentRoundTripsToAFixedPoint) {
+  const std::string bank =
+      R"({"bank":{"id":"kit","version":"1","sha256":"ab","source":"user-folder","locator":"/x"}})";
+  const std::string manyPads = [] {
+    std::string pads = R"({"sampler":{"v":1,"pads":{)";
+    for (int i = 0; i < 257; ++i) pads += (i ? ",\"p" : "\"p") + std::to_string(i) + R"(":{"gain":1})";
+    return pads + "}}}";
+  }();
+  const struct {
+    std::string document;
+    std::string shows;  // a fragment the state written after it holds
+  } rows[] = {
+      {"{}", ""},
+      {kCustomState, kPads},
+      {R"({"sampler":{"v":1,"pads":{"":{"gain":1}}}})", ""},
+      {R"({"sampler":{"v":1,"pads":{"":{"gain":1},"kick":{"gain":0.5}}}})", R"("pads":{"kick":{"gain":0.5}})"},
+      {R"({"sampler":{"v":1,"pads":{}}})", ""},
+      {R"({"sampler":{"v":2,"pads":{"kick":{"gain":0.5}}}})", ""},
+      {manyPads, ""},
+      {R"({"params":{"osc1.level":1e308,"osc1.detune":-0.0,"lfo1.rate":5e-324}})", R"("osc1.level":1e+308)"},
+      {R"({"params":{"osc1.wave":2.5,"tuning.key":-3}})", R"("osc1.wave":2.5)"},
+      {R"({"variation":99})", R"("variation":19)"},
+      {R"({"variation":-5,"params":{}})", ""},
+      {R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp","min":0.2}]}})",
+       R"("cc":74)"},
+      {bank, ""},
+      {R"({"authoredState":{"v":1,"bytes":"AAEC"}})", ""},
+  };
+  IEditController& controller = *plugin->controller();
+  const auto controllerState = [&] {
+    auto stream = owned(new MemoryStream());
+    return controller.getState(stream) == kResultOk ? pendula::harness::contents(*stream) : "(refused)";
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.document.substr(0, 120));
+    ASSERT_EQ(restore(row.document), kResultOk);
+    const std::string first = state();
+    EXPECT_NE(first.find(row.shows), std::string::npos) << first;
+    ASSERT_EQ(restore(first), kResultOk);
+    EXPECT_EQ(state(), first);
+
+    for (const bool fromComponent : {true, false}) {
+      const auto stream = pendula::harness::streamOf(row.document);
+      ASSERT_EQ(fromComponent ? controller.setComponentState(stream) : controller.setState(stream), kResultOk);
+      const std::string own = controllerState();
+      ASSERT_EQ(controller.setState(pendula::harness::streamOf(own)), kResultOk);
+      EXPECT_EQ(controllerState(), own) << fromComponent;
+      const bool showsPads = row.shows.find("pads") != std::string::npos;
+      EXPECT_TRUE(!showsPads || own.find(row.shows) != std::string::npos) << own;
+    }
   }
 }
 

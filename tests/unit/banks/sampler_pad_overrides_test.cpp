@@ -64,9 +64,7 @@ TEST(PadOverridesJson, FieldValidationTable) {
 TEST(PadOverridesJson, EntryRules) {
   SamplerPadOverrides out;
   ASSERT_TRUE(parse("{\"a\":{\"muted\":true,\"x\":1},\"b\":[1],\"c\":7,\"\":{\"gain\":2}}", out));
-  ASSERT_EQ(out.size(), 1u) << "entries with nothing stored are dropped";
-  EXPECT_EQ(out[0].key, "");
-  EXPECT_EQ(written(out), "{}") << "an empty key is read but never written";
+  EXPECT_TRUE(out.empty()) << "entries with nothing stored, or with an empty key (never written), are dropped";
 
   const std::string key160(160, 'k');
   const std::string key161(161, 'k');

@@ -1,6 +1,6 @@
 // The cadence clock on Linux: timers run on the run loop the host offers,
 // and the controller's own 30 Hz cadence runs from initialize to terminate.
-#include "controller/cadence_clock.h"
+#include "editor/cadence_clock.h"
 #include "tests/unit/controller/controller_fixture.h"
 
 #include "pluginterfaces/gui/iplugview.h"

@@ -77,6 +77,29 @@ TEST_F(ControllerTest, MalformedAndNoteMessagesOnlyWriteALine) {
   }
 }
 
+// A page message may be 1 MiB long and a bank reply from the processor 1 MiB:
+// at the limit they are read, one byte past it they are refused unread.
+TEST_F(ControllerTest, PageMessagesAndBankRepliesBeyondTheirLimit) {
+  constexpr size_t kLimit = size_t{1} << 20;
+  const std::string edit = R"({"type":"lirex.setParam","path":"osc2.interval","value":5})";
+  const std::string reply = "bank-missing\n";
+  for (const size_t extra : {1, 0}) {
+    SCOPED_TRACE(extra);
+    handler->clear();
+    page.clear();
+    ::testing::internal::CaptureStderr();
+    deliver(edit + std::string(kLimit - edit.size() + extra, ' '));
+    const std::string line = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(edits().size(), extra ? 0u : 1u);
+    EXPECT_EQ(line, extra ? "lirex-plugin-shell: malformed bridge message (1048577 bytes)\n" : "");
+
+    const std::string longReply = reply + std::string(kLimit - reply.size() + extra, 'x');
+    ASSERT_EQ(notifyFromProcessor("lirex.runtimeBankResult", longReply.data(), static_cast<uint32_t>(longReply.size())),
+              kResultOk);
+    EXPECT_EQ(page.size(), extra ? 0u : 1u);
+  }
+}
+
 TEST_F(ControllerTest, BeginAndEndEditByPath) {
   deliver(R"({"type":"lirex.beginEdit","path":"master.level"})");
   deliver(R"({"type":"lirex.endEdit","path":"master.level"})");

@@ -100,6 +100,23 @@ TEST(EngineRealtime, AdapterPathAllocatesNothing) {
   EXPECT_EQ(allocationsWhileSharing(*f.engine, f.kernel), 0u);
 }
 
+// Setup builds the adapter when the kernel refuses the host rate and frees
+// it when the next rate needs none: every rate renders (the fake's signal
+// reaches the output) and neither path allocates.
+TEST(EngineRealtime, RateSwitchesThroughSetupRenderWithoutAllocating) {
+  FakeEngine f;
+  f.kernel.acceptsRate = [](double rate) { return rate == 48000.0; };
+  for (const double rate : {48000.0, 44100.0, 48000.0}) {
+    ASSERT_TRUE(f.engine->setup(rate, kMaxBlock)) << rate;
+    ASSERT_EQ(f.engine->useRateAdapter(), rate != 48000.0) << rate;
+    EXPECT_EQ(allocationsWhileSharing(*f.engine, f.kernel), 0u) << rate;
+    OutputBuffers out(2, kMaxBlock);
+    render(*f.engine, out, kMaxBlock);
+    EXPECT_FALSE(f.engine->blockFailed()) << rate;
+    EXPECT_GT(out[0][kMaxBlock - 1], 1.0f) << rate;
+  }
+}
+
 TEST(EngineRealtime, FailedAndBlockedAdapterAllocatesNothing) {
   FakeEngine f;
   f.kernel.acceptsRate = [](double rate) { return rate == 48000.0; };

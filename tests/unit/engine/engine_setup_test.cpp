@@ -84,6 +84,31 @@ TEST(EngineSetup, AdapterCapacityFollowsTheRateAndBlockSize) {
   }
 }
 
+// The adapter's FIFOs and tables take memory only while the kernel runs at
+// another rate than the host: two 1024 x 32 tables with their row sums, and
+// three stereo FIFOs of the capacity (1544 frames at 44100 Hz, 512-frame blocks).
+TEST(EngineSetup, AdapterBuffersExistOnlyWhileTheAdapterIsInUse) {
+  constexpr uint64_t kTables = 2 * (1024 * 32 + 1024) * sizeof(float);
+  constexpr uint64_t kFifos = 3 * 2 * 1544 * sizeof(float);
+  {
+    FakeEngine accepting;  // one fake kernel at a time
+    ASSERT_TRUE(accepting.engine->setup(44100, 512));
+    EXPECT_EQ(accepting.engine->rateAdapterBytes(), 0u);
+    EXPECT_EQ(accepting.engine->rateAdapterCapacity(), 1544u);
+  }
+  FakeEngine refusing;
+  refusing.kernel.acceptsRate = [](double rate) { return rate == 48000.0; };
+  const struct {
+    double rate;
+    uint64_t bytes;
+  } steps[] = {{48000, 0}, {44100, kTables + kFifos}, {48000, 0}, {44100, kTables + kFifos}};
+  for (const auto& step : steps) {
+    ASSERT_TRUE(refusing.engine->setup(step.rate, 512)) << step.rate;
+    EXPECT_EQ(refusing.engine->useRateAdapter(), step.rate != 48000) << step.rate;
+    EXPECT_EQ(refusing.engine->rateAdapterBytes(), step.bytes) << step.rate;
+  }
+}
+
 TEST(EngineSetup, OversizedAdapterIsRefusedWithoutAStandardErrorLine) {
   FakeEngine f;
   CaptureStderr();

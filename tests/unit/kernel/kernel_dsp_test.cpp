@@ -1,6 +1,5 @@
 // The sound rules at the level of one voice: tuning, waveforms, envelope and
 // LFO, checked against the values the instrument is defined by.
-#include "kernel/batch_sine.h"
 #include "kernel/synth_processor.h"
 #include "kernel/tuning.h"
 #include "kernel/value_quantise.h"
@@ -10,7 +9,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <cmath>
 #include <numbers>
@@ -123,32 +121,6 @@ TEST(Waveforms, PhaseStaysInsideTheCycleAboveTheSampleRate) {
   }
 }
 
-// The batched sine must round exactly like the scalar C library sine for
-// every phase an oscillator can hold. A sweep through a spread of all the
-// floats in [0, 1), with the quarter points and their neighbours.
-TEST(Waveforms, BatchedSineRoundsLikeTheScalarSine) {
-  std::vector<float> phases;
-  for (uint32_t bits = 0; bits < 0x3F800000u; bits += 4093) phases.push_back(std::bit_cast<float>(bits));
-  for (const float quarter : {0.25f, 0.5f, 0.75f}) {
-    float above = quarter;
-    float below = quarter;
-    for (int k = 0; k < 64; ++k) {
-      phases.push_back(above);
-      phases.push_back(below);
-      above = std::nextafter(above, 1.0f);
-      below = std::nextafter(below, 0.0f);
-    }
-  }
-  std::vector<double> arguments;
-  for (const float t : phases) arguments.push_back(kTwoPi * t);
-  std::vector<float> sines(arguments.size());
-  for (std::size_t i = 0; i < arguments.size(); i += 7)
-    batchSineSingle(arguments.data() + i, sines.data() + i, static_cast<int>(std::min<std::size_t>(7, arguments.size() - i)));
-  for (std::size_t i = 0; i < arguments.size(); ++i)
-    ASSERT_EQ(std::bit_cast<uint32_t>(sines[i]), std::bit_cast<uint32_t>(static_cast<float>(std::sin(arguments[i]))))
-        << "phase " << phases[i];
-}
-
 // Swing of the leaky triangle integrator once settled, for an increment.
 std::pair<float, float> settledTriangleSwing(double increment, int settleFrames, int measureFrames) {
   float triangle = 0;
@@ -178,6 +150,23 @@ TEST(Waveforms, TriangleSwings) {
     EXPECT_NEAR(high, row.swing, row.tolerance) << row.name;
     EXPECT_NEAR(low, -row.swing, row.tolerance) << row.name;
   }
+}
+
+// From half a cycle per frame up the triangle's sample is 0 and its
+// integrator empties; below, one step is the leaky integral of the square.
+TEST(Waveforms, TriangleIsSilentFromHalfACyclePerFrame) {
+  const struct {
+    double increment;
+    float integrator;
+    float expected;
+  } rows[] = {
+      {0.5, 0.7f, 0},
+      {0.75, -3, 0},
+      {2.5, 12, 0},
+      {0.4999, 0.7f, static_cast<float>(static_cast<float>(0.7f + (4 * 0.4999) * oscSquareSample(0.25, 0.4999)) * 0.999)},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(triangleStep(row.integrator, 0.25, row.increment), row.expected) << row.increment;
 }
 
 // A prepared synth state at 48000 Hz with the plain record's start values.

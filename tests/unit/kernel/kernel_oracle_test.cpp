@@ -1,5 +1,6 @@
 // The production kernel against the oracle, sample for sample: every
 // scenario must come out bit-identical, whatever the process call lengths.
+#include "kernel/vector_route.h"
 #include "tests/unit/kernel/kernel_test_params.h"
 #include "tests/unit/kernel/kernel_test_support.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"
@@ -135,7 +136,9 @@ std::vector<Scenario> scenarios() {
 // segment splits and control-rate updates at every relative position.
 const std::vector<std::vector<uint32_t>> kQuantumPatterns = {{128}, {37, 128, 1, 90, 64, 127, 3}, {1}};
 
-TEST(KernelOracle, EveryScenarioIsBitIdentical) {
+// Renders every scenario through the kernel and compares it with the
+// oracle's render, bit for bit.
+void expectEveryScenarioBitIdentical(const char* route) {
   for (const Scenario& scenario : scenarios()) {
     const std::vector<float> expected = oracle::renderScenario(scenario.sampleRate, scenario.events, scenario.frames);
     for (const std::vector<uint32_t>& quanta : kQuantumPatterns) {
@@ -145,14 +148,31 @@ TEST(KernelOracle, EveryScenarioIsBitIdentical) {
       ASSERT_EQ(actual.size(), expected.size());
       for (std::size_t i = 0; i < actual.size(); ++i) {
         if (std::memcmp(&actual[i], &expected[i], sizeof(float)) != 0) {
-          ADD_FAILURE() << scenario.name << " (first call length " << quanta[0] << "): channel "
-                        << i / scenario.frames << " frame " << i % scenario.frames << " is " << actual[i]
-                        << ", oracle " << expected[i];
+          ADD_FAILURE() << scenario.name << " (" << route << " route, first call length " << quanta[0]
+                        << "): channel " << i / scenario.frames << " frame " << i % scenario.frames << " is "
+                        << actual[i] << ", oracle " << expected[i];
           break;
         }
       }
     }
   }
+}
+
+TEST(KernelOracle, EveryScenarioIsBitIdentical) { expectEveryScenarioBitIdentical("widest"); }
+
+// The same with each narrower vector route forced on (the widest one ran
+// above): with AVX2 off, the baseline SSE2 route, and the portable route
+// that CPUs without the vector maths take.
+TEST(KernelOracle, EveryScenarioIsBitIdenticalOnEveryVectorRoute) {
+  const struct {
+    VectorRoute route;
+    const char* name;
+  } routes[] = {{VectorRoute::scalar, "scalar"}, {VectorRoute::sse2, "sse2"}, {VectorRoute::avx2, "avx2"}};
+  for (const auto& [route, name] : routes) {
+    if (route == widestVectorRoute() || !useVectorRoute(route)) continue;
+    expectEveryScenarioBitIdentical(name);
+  }
+  ASSERT_TRUE(useVectorRoute(widestVectorRoute()));
 }
 
 // Guards the comparison itself: the scenarios make sound, so identical
@@ -161,6 +181,30 @@ TEST(KernelOracle, ScenariosAreAudible) {
   for (const Scenario& scenario : scenarios()) {
     const std::vector<float> out = oracle::renderScenario(scenario.sampleRate, scenario.events, scenario.frames);
     EXPECT_GT(peakOf(out, scenario.frames, 0, 0, scenario.frames), 0.01f) << scenario.name;
+  }
+}
+
+// A triangle at or above half the sample rate used to integrate an aliased
+// square far past full scale: one voice at octave +2 at 48000 Hz, levels
+// and master at 1, peaked at 15.4 (note 127), 16.6 (125) and 1.8 (120). It
+// is silent there now; just below, it sounds as before, within full scale.
+TEST(KernelTriangle, SilentFromHalfTheSampleRateUp) {
+  const struct {
+    uint32_t note;
+    float lowestPeak;
+    float highestPeak;
+  } rows[] = {{127, 0, 0}, {125, 0, 0}, {120, 0, 0}, {113, 0.1f, 0.3f}};  // 113: 22350 Hz, increment 0.466
+  for (const auto& row : rows) {
+    const std::vector<ScenarioEvent> events = {
+        param(0, kParamOsc1Wave, kTriangle), param(0, kParamOsc2Wave, kTriangle), param(0, kParamOsc2On, 0),
+        param(0, kParamOsc1Level, 1),        param(0, kParamMasterLevel, 1),      param(0, kParamOsc1Octave, 2),
+        on(0, row.note, 1)};
+    kernel().runtime_init();
+    const std::vector<float> out = renderThroughKernel(48000, events, 48000, {128});
+    const float peak = std::max(peakOf(out, 48000, 0, 0, 48000), peakOf(out, 48000, 1, 0, 48000));
+    EXPECT_GE(peak, row.lowestPeak) << "note " << row.note;
+    EXPECT_LE(peak, row.highestPeak) << "note " << row.note;
+    EXPECT_EQ(out, oracle::renderScenario(48000, events, 48000)) << "note " << row.note;
   }
 }
 

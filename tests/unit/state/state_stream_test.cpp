@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,7 +85,7 @@ TEST(StateStream, ReadsToTheEndInPiecesOf4096) {
     auto* stream = new ScriptedStream(patterned(c.size));
     stream->piece = c.piece;
     stream->failingRead = c.failingRead;
-    const std::string bytes = readStateStream(*stream);
+    const std::optional<std::string> bytes = readStateStream(*stream);
     EXPECT_EQ(bytes, patterned(c.size).substr(0, c.expectedBytes)) << c.name;
     EXPECT_EQ(stream->requests.size(), c.expectedReads) << c.name;
     for (int32 requested : stream->requests) EXPECT_EQ(requested, 4096) << c.name;
@@ -96,6 +98,54 @@ TEST(StateStream, StreamClaimingMoreThanAskedForEndsTheRead) {
   stream->overstatement = 4096;  // claims 8192 bytes into a 4096-byte piece
   EXPECT_EQ(readStateStream(*stream), "");
   stream->release();
+}
+
+// A stream of any length that produces its bytes as they are read: a
+// document padded with spaces to `size` bytes.
+class PaddedDocumentStream : public IBStream {
+ public:
+  PaddedDocumentStream(std::string document, uint64_t size) : document_(std::move(document)), size_(size) {
+    FUNKNOWN_CTOR
+  }
+  virtual ~PaddedDocumentStream() { FUNKNOWN_DTOR }
+  DECLARE_FUNKNOWN_METHODS
+
+  tresult PLUGIN_API read(void* buffer, int32 numBytes, int32* numBytesRead) SMTG_OVERRIDE {
+    auto* out = static_cast<char*>(buffer);
+    int32 count = 0;
+    for (; count < numBytes && at < size_; ++count, ++at) out[count] = at < document_.size() ? document_[at] : ' ';
+    if (numBytesRead) *numBytesRead = count;
+    return kResultOk;
+  }
+  tresult PLUGIN_API write(void*, int32, int32*) SMTG_OVERRIDE { return kResultFalse; }
+  tresult PLUGIN_API seek(int64, int32, int64*) SMTG_OVERRIDE { return kNotImplemented; }
+  tresult PLUGIN_API tell(int64*) SMTG_OVERRIDE { return kNotImplemented; }
+
+  uint64_t at = 0;
+
+ private:
+  std::string document_;
+  uint64_t size_;
+};
+IMPLEMENT_FUNKNOWN_METHODS(PaddedDocumentStream, IBStream, IBStream::iid)
+
+TEST(StateStream, StreamsBeyondTheLimitAreRefusedWithoutReadingThemWhole) {
+  const struct {
+    uint64_t size;
+    bool accepted;
+  } cases[] = {
+      {kMaxStateStreamBytes, true},
+      {kMaxStateStreamBytes + 1, false},
+      {uint64_t{1} << 40, false},  // a terabyte: refused after the limit's worth
+  };
+  for (const auto& c : cases) {
+    auto* stream = new PaddedDocumentStream("{}", c.size);
+    const std::optional<std::string> bytes = readStateStream(*stream);
+    EXPECT_EQ(bytes.has_value(), c.accepted) << c.size;
+    EXPECT_EQ(bytes ? bytes->size() : 0, c.accepted ? c.size : 0);
+    EXPECT_LE(stream->at, kMaxStateStreamBytes + 4096) << c.size;
+    stream->release();
+  }
 }
 
 TEST(StateStream, WritesTheTextWithOneCall) {

@@ -58,7 +58,10 @@ double waveSample(double wave, double t, double dt) {
   return oscSquareSample(t, dt);
 }
 
+// From half a cycle per frame up, the triangle is silent and its
+// integrator empties.
 double triangleUpdate(double T, double phase, double dt) {
+  if (dt >= 0.5) return 0;
   return f32(f32(T + (4 * dt) * oscSquareSample(phase, dt)) * 0.999);
 }
 

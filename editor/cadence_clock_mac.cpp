@@ -1,5 +1,5 @@
 // macOS cadence timers: repeating timers on the main run loop.
-#include "controller/cadence_clock.h"
+#include "editor/cadence_clock.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 

@@ -1,5 +1,5 @@
 // Linux cadence timers: registered with the host's IRunLoop.
-#include "controller/cadence_clock.h"
+#include "editor/cadence_clock.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 

@@ -1,5 +1,6 @@
-// The platform's repeating timer for the controller's 30 Hz cadence, behind
-// two plain functions so the controller never sees the platform.
+// The platform's repeating timer for the 30 Hz cadence (the controller's own
+// and the editor view's), behind two plain functions so that neither sees
+// the platform.
 //
 // macOS: a timer on the main run loop. Linux: VST 3 hosts run plug-in timers
 // through Steinberg::Linux::IRunLoop, which they offer through the host

@@ -1,0 +1,215 @@
+#include "editor/web_view_helper/page_view.h"
+
+#include "editor/page_address.h"
+#include "editor/page_script.h"
+#include "editor/page_text_focus.h"
+#include "editor/ui_request.h"
+#include "editor/web_view_helper/helper_channel.h"
+
+#include <gdk/gdkx.h>
+#include <gtk/gtkx.h>
+
+#include <cstdlib>
+
+namespace lirex {
+
+namespace {
+
+constexpr const char* kScheme = "lirex-ui";
+
+// Hosts that embed with XEmbed map and size the embedded window themselves;
+// others only hand out a parent window, so the helper does both, following
+// the plug-in's sizes.
+void placeEmbeddedWindow(GtkWidget* plug, int32_t width, int32_t height) {
+  GdkWindow* window = gtk_widget_get_window(plug);
+  if (!window) return;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const Window id = GDK_WINDOW_XID(window);
+  XResizeWindow(display, id, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XMapWindow(display, id);
+  XFlush(display);
+}
+
+// Key presses reach the embedded window itself, not the host: shortcuts
+// (with Control, Alt or Super; the page's own keys have none) go on to the
+// host's top-level window unless a text field of the page wants them.
+constexpr guint kShortcutModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK;
+
+Window topLevelOf(Display* display, Window window) {
+  for (;;) {
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count)) return window;
+    if (children) XFree(children);
+    if (parent == root || parent == 0) return window;
+    window = parent;
+  }
+}
+
+void forwardKey(Display* display, Window host, const GdkEventKey& key) {
+  XEvent event{};
+  event.xkey.type = key.type == GDK_KEY_PRESS ? KeyPress : KeyRelease;
+  event.xkey.display = display;
+  event.xkey.window = host;
+  event.xkey.root = DefaultRootWindow(display);
+  event.xkey.time = key.time;
+  event.xkey.state = key.state;
+  event.xkey.keycode = key.hardware_keycode;
+  event.xkey.same_screen = True;
+  XSendEvent(display, host, True, key.type == GDK_KEY_PRESS ? KeyPressMask : KeyReleaseMask, &event);
+  XFlush(display);
+}
+
+}  // namespace
+
+PageView::PageView(HelperChannel& channel, std::string root, unsigned long parent, int32_t width, int32_t height,
+                   double scale)
+    : channel(channel), root(std::move(root)), parent(parent) {
+  // Ephemeral: the page keeps nothing on disk between sessions.
+  context = webkit_web_context_new_ephemeral();
+  webkit_web_context_register_uri_scheme(context, kScheme, &PageView::serve, this, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+
+  contentManager = webkit_user_content_manager_new();
+  g_signal_connect(contentManager, "script-message-received::lirex", G_CALLBACK(&PageView::onScriptMessage), this);
+  webkit_user_content_manager_register_script_message_handler(contentManager, kPageMessageHandlerName);
+  WebKitUserScript* script =
+      webkit_user_script_new(pageHostScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(contentManager, script);
+  webkit_user_script_unref(script);
+
+  webView = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", contentManager, nullptr));
+  WebKitSettings* settings = webkit_web_view_get_settings(webView);
+  // The page's console on standard error helps whoever develops the page.
+  webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("LIREX_WEB_VIEW_CONSOLE") != nullptr);
+  webkit_web_view_set_zoom_level(webView, scale);
+  g_signal_connect(webView, "web-process-terminated", G_CALLBACK(&PageView::onWebProcessTerminated), this);
+  g_signal_connect(webView, "load-failed", G_CALLBACK(&PageView::onLoadFailed), this);
+  g_signal_connect(webView, "decide-policy", G_CALLBACK(&PageView::onDecidePolicy), nullptr);
+
+  plug = gtk_plug_new(static_cast<Window>(parent));
+  g_signal_connect(plug, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(plug, "key-press-event", G_CALLBACK(&PageView::onKey), this);
+  g_signal_connect(plug, "key-release-event", G_CALLBACK(&PageView::onKey), this);
+  gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(webView));
+  gtk_window_resize(GTK_WINDOW(plug), width, height);
+  gtk_widget_show_all(plug);
+  placeEmbeddedWindow(plug, width, height);
+  webkit_web_view_load_uri(webView, uiStartPageAddress(this->root).c_str());
+}
+
+// The plug and the web view it holds are gone with the main loop; the
+// helper's own references remain.
+PageView::~PageView() {
+  g_object_unref(contentManager);
+  g_object_unref(context);
+}
+
+void PageView::handleFrame(const ViewFrame& frame) {
+  switch (frame.kind) {
+    case ViewFrameKind::Deliver:
+      if (const std::optional<std::string> script = pageDeliveryScript(frame.payload))
+        webkit_web_view_evaluate_javascript(webView, script->data(), static_cast<gssize>(script->size()), nullptr,
+                                            nullptr, nullptr, nullptr, nullptr);
+      break;
+    case ViewFrameKind::Resize: {
+      int32_t width = 0;
+      int32_t height = 0;
+      if (parseViewSizeText(frame.payload, width, height)) resize(width, height);
+      break;
+    }
+    case ViewFrameKind::Scale: {
+      const double scale = std::strtod(frame.payload.c_str(), nullptr);
+      if (scale > 0) webkit_web_view_set_zoom_level(webView, scale);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void PageView::resize(int32_t width, int32_t height) {
+  gtk_window_resize(GTK_WINDOW(plug), width, height);
+  placeEmbeddedWindow(plug, width, height);
+}
+
+void PageView::serve(WebKitURISchemeRequest* request, gpointer self) {
+  const auto* view = static_cast<PageView*>(self);
+  const std::optional<UiFileAnswer> answer = serveUiRequest(view->root, webkit_uri_scheme_request_get_uri(request));
+  if (!answer) {
+    GError* error = g_error_new_literal(g_quark_from_static_string(kUiRequestErrorDomain), kUiRequestFileDoesNotExist,
+                                        "file does not exist");
+    webkit_uri_scheme_request_finish_error(request, error);
+    g_error_free(error);
+    return;
+  }
+  GBytes* bytes = g_bytes_new(answer->bytes.data(), answer->bytes.size());
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(answer->bytes.size()));
+  const std::string contentType = answer->mimeType + "; charset=" + kUiResponseTextEncoding;
+  webkit_uri_scheme_response_set_content_type(response, contentType.c_str());
+  webkit_uri_scheme_response_set_status(response, 200, "OK");
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+  g_bytes_unref(bytes);
+}
+
+void PageView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self) {
+  JSCValue* value = webkit_javascript_result_get_js_value(result);
+  // Bodies of any other kind than a string are ignored.
+  if (!jsc_value_is_string(value)) return;
+  gchar* text = jsc_value_to_string(value);
+  auto* view = static_cast<PageView*>(self);
+  if (const std::optional<bool> focused = pageTextFocus(text)) view->pageTextFocused = *focused;
+  view->channel.sendPageMessage(text);
+  g_free(text);
+}
+
+void PageView::onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self) {
+  static_cast<PageView*>(self)->channel.sendFailure(reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT
+                                                        ? "the web engine ran out of memory"
+                                                        : "the web engine stopped");
+  gtk_main_quit();
+}
+
+gboolean PageView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self) {
+  // A navigation the helper refused itself is not a failure of the page.
+  if (g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+      g_error_matches(error, WEBKIT_POLICY_ERROR, WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE))
+    return FALSE;
+  static_cast<PageView*>(self)->channel.sendFailure(std::string("the editor page could not be loaded: ") +
+                                                    (error ? error->message : "unknown error"));
+  return FALSE;
+}
+
+gboolean PageView::onKey(GtkWidget* widget, GdkEventKey* event, gpointer self) {
+  const auto* view = static_cast<PageView*>(self);
+  if (view->pageTextFocused || !(event->state & kShortcutModifiers)) return FALSE;
+  GdkWindow* window = gtk_widget_get_window(widget);
+  if (!window) return FALSE;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  forwardKey(display, topLevelOf(display, static_cast<Window>(view->parent)), *event);
+  return TRUE;
+}
+
+// The page stays on its own scheme: links elsewhere do not navigate the
+// editor away (the page is the only thing it may show).
+gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                  gpointer) {
+  if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) return FALSE;
+  WebKitNavigationAction* action =
+      webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+  const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+  if (uri && g_str_has_prefix(uri, "lirex-ui:")) return FALSE;
+  webkit_policy_decision_ignore(decision);
+  return TRUE;
+}
+
+}  // namespace lirex

@@ -1,0 +1,50 @@
+// The page in WebKitGTK: a GtkPlug embedded into the host's window holding a
+// web view that loads the start page through "lirex-ui", with the page
+// object injected, the "lirex" script message handler registered, and
+// controller messages delivered as parsed strings (editor/page_script.h).
+#pragma once
+
+#include "editor/view_channel.h"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <cstdint>
+#include <string>
+
+namespace lirex {
+
+class HelperChannel;
+
+class PageView {
+ public:
+  PageView(HelperChannel& channel, std::string root, unsigned long parent, int32_t width, int32_t height,
+           double scale);
+  ~PageView();
+  PageView(const PageView&) = delete;
+  PageView& operator=(const PageView&) = delete;
+
+  void handleFrame(const ViewFrame& frame);
+
+ private:
+  static void serve(WebKitURISchemeRequest* request, gpointer self);
+  static void onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer self);
+  static void onWebProcessTerminated(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer self);
+  static gboolean onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer self);
+  static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                                 gpointer);
+  static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
+  void resize(int32_t width, int32_t height);
+
+  HelperChannel& channel;
+  std::string root;
+  unsigned long parent;
+  // The page has a text field focused (it says so with lirex.ui.textFocus).
+  bool pageTextFocused = false;
+  GtkWidget* plug;
+  WebKitWebContext* context;
+  WebKitUserContentManager* contentManager;
+  WebKitWebView* webView;
+};
+
+}  // namespace lirex

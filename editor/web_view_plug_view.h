@@ -1,0 +1,28 @@
+// The editor: a VST 3 plug view showing the page in the platform's web view
+// (bridged_web_view.h), bridged to its controller. The controller's
+// createView("editor") returns one; the host owns it by reference count and
+// keeps the controller alive while it exists. Main thread only.
+#pragma once
+
+#include "editor/bridge_host.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+
+namespace lirex {
+
+// What the view asks of its controller besides the bridge.
+struct EditorCadence {
+  // One cadence tick; the view's own 1/30 s timer calls it while attached.
+  void (*tick)(void* user);
+  // A host object that offers a run loop (Linux: the plug frame), for a
+  // controller whose own clock found none; may be null.
+  void (*offerRunLoop)(void* user, Steinberg::FUnknown* offerer);
+  void* user;
+};
+
+// A new view for host, or null when there is no host or no UI root (the
+// override when given, else this module's): then the standard error stream
+// and host's onEditorError say "no ui bundle in plugin".
+Steinberg::IPlugView* createWebViewEditor(BridgeHost* host, EditorCadence cadence, const char* uiRootOverride);
+
+}  // namespace lirex

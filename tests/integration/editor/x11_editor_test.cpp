@@ -1,0 +1,433 @@
+// The Linux editor in a strict X11 host (tools/x11host) on a private Xvfb
+// server: the page loads through "lirex-ui", speaks with the real
+// controller, follows the host's sizes, and every way of failing shows a
+// notice without harming the host; opening and closing leaves nothing
+// behind. Screenshots land in x11_editor_artefacts/ beside the test.
+#include "tests/integration/bundle_environment.h"
+#include "tests/integration/editor/xvfb_display.h"
+#include "tools/harness/hosted_plugin.h"
+#include "tools/x11host/editor_window.h"
+#include "tools/x11host/poll_run_loop.h"
+#include "tools/x11host/x11_plug_frame.h"
+
+#include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <memory>
+#include <sstream>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace Steinberg;
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace pendula::testing {
+namespace {
+
+XvfbDisplay* xServer = nullptr;
+
+class XServerEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    // Orphans of the helper (the web engine's own processes) come to us,
+    // so that none can slip past the "nothing left behind" checks.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+    xServer = new XvfbDisplay();
+  }
+  void TearDown() override {
+    delete xServer;
+    xServer = nullptr;
+  }
+};
+const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XServerEnvironment);
+
+// The host name carries a line feed and a tab: the controller's writers keep
+// them raw in the hello, and the page must still receive the message.
+const std::u16string kHostName = u"Line\nTab\tHost";
+constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
+
+// A page that registers a throwing handler before its real one, posts
+// "lirex.ready" from a module script, and answers the hello by choosing
+// wave 1 when the host name arrived intact (2 otherwise).
+const char* const kTestPage = R"(<!doctype html>
+<html><head><meta charset="utf-8"><title>Pendula test page</title>
+<script type="module" src="app/main.mjs"></script></head>
+<body style="margin:0;background:#1d6b45;color:#fff;font:28px sans-serif">
+<p id="state" style="margin:24px">waiting for the hello</p></body></html>
+)";
+const char* const kTestScript = R"(const state = document.getElementById('state');
+window.lirexHost.onMessage(() => { throw new Error('a handler that throws'); });
+window.lirexHost.onMessage((message) => {
+  if (message.type !== 'lirex.hello') return;
+  const name = message.host && message.host.hostName;
+  const intact = name === 'Line\nTab\tHost';
+  state.textContent = intact ? 'hello received from ' + name.replace(/\s/g, ' ') : 'hello with ' + JSON.stringify(name);
+  window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: intact ? 1 : 2});
+});
+window.lirexHost.postMessage({type: 'lirex.ready'});
+)";
+
+struct ProcessInfo {
+  pid_t pid;
+  pid_t parent;
+  char state;
+  std::string name;
+};
+
+std::vector<ProcessInfo> allProcesses() {
+  std::vector<ProcessInfo> found;
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream stat(entry.path() / "stat");
+    std::string line;
+    if (!std::getline(stat, line)) continue;
+    const size_t open = line.find('(');
+    const size_t close = line.rfind(')');
+    if (open == std::string::npos || close == std::string::npos) continue;
+    std::istringstream rest(line.substr(close + 2));
+    ProcessInfo info{std::stoi(name), 0, '?', line.substr(open + 1, close - open - 1)};
+    rest >> info.state >> info.parent;
+    found.push_back(info);
+  }
+  return found;
+}
+
+// Every process below this one except the X server.
+std::vector<ProcessInfo> descendants() {
+  const std::vector<ProcessInfo> processes = allProcesses();
+  std::vector<ProcessInfo> found;
+  std::vector<pid_t> frontier{getpid()};
+  while (!frontier.empty()) {
+    const pid_t parent = frontier.back();
+    frontier.pop_back();
+    for (const ProcessInfo& process : processes) {
+      if (process.parent != parent || process.name == "Xvfb") continue;
+      found.push_back(process);
+      frontier.push_back(process.pid);
+    }
+  }
+  return found;
+}
+
+bool isHelper(const ProcessInfo& process) { return process.name.rfind("pendula-web", 0) == 0; }
+
+// The helper processes running below this one now.
+std::set<pid_t> runningHelpers() {
+  std::set<pid_t> found;
+  for (const ProcessInfo& process : descendants())
+    if (process.parent == getpid() && isHelper(process) && process.state != 'Z') found.insert(process.pid);
+  return found;
+}
+
+// Waits for the descendants to be gone. Orphans that ended (the web engine's
+// processes, forks of a killed helper) are ours to reap as the subreaper;
+// the helpers themselves never are: the plug-in must reap those.
+bool noDescendantsWithin(std::chrono::milliseconds limit, const std::set<pid_t>& helpers) {
+  const auto until = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    const std::vector<ProcessInfo> left = descendants();
+    for (const ProcessInfo& process : left)
+      if (process.state == 'Z' && process.parent == getpid() && !helpers.count(process.pid))
+        waitpid(process.pid, nullptr, WNOHANG);
+    if (left.empty()) return true;
+    if (std::chrono::steady_clock::now() >= until) {
+      for (const ProcessInfo& process : left)
+        ADD_FAILURE() << "left behind: " << process.pid << " " << process.name << " state " << process.state;
+      return false;
+    }
+    usleep(20000);
+  }
+}
+
+size_t openDescriptors() {
+  return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
+}
+
+// A copy of the built bundle whose page is the test page, optionally
+// without its web view helper.
+fs::path testBundle(const std::string& label, bool withHelper) {
+  const fs::path root = fs::temp_directory_path() / ("pendula-x11-" + label + "-" + std::to_string(getpid()));
+  fs::remove_all(root);
+  const fs::path bundle = root / "Pendula.vst3";
+  fs::create_directories(bundle);
+  fs::copy(bundlePath(), bundle, fs::copy_options::recursive);
+  if (!withHelper) fs::remove(bundle / "Contents" / "x86_64-linux" / "pendula-web-view");
+  const fs::path ui = bundle / "Contents" / "Resources" / "ui";
+  fs::remove_all(ui);
+  fs::create_directories(ui / "app");
+  std::ofstream(ui / "index.html") << kTestPage;
+  std::ofstream(ui / "app" / "main.mjs") << kTestScript;
+  return bundle;
+}
+
+void screenshot(const std::string& name) {
+  fs::create_directories("x11_editor_artefacts");
+  const std::string command = "import -display " + xServer->name() + " -window root x11_editor_artefacts/" + name +
+                              ".png >/dev/null 2>&1";
+  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "no screenshot %s (imagemagick's import)\n", name.c_str());
+}
+
+// One host with its editor window, run loop and frame.
+class EditorHost {
+ public:
+  EditorHost(const fs::path& bundle, bool offerRunLoop) {
+    std::string error;
+    harness::HostOptions options;
+    options.hostName = kHostName;
+    plugin = harness::HostedPlugin::load(bundle.string(), error, options);
+    if (!plugin) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    plugin->start(48000, 512);
+    window = std::make_unique<x11host::EditorWindow>(720, 560);
+    runLoop = new x11host::PollRunLoop();
+    runLoop->setHostDescriptor(window->connectionFd(), [this] { window->drainEvents(); });
+    frame = new x11host::X11PlugFrame(*window, offerRunLoop ? runLoop : nullptr);
+  }
+  ~EditorHost() {
+    close();
+    plugin.reset();
+    if (frame) frame->release();
+    if (runLoop) runLoop->release();
+  }
+
+  bool open() {
+    view = plugin->controller()->createView("editor");
+    if (!view) return false;
+    EXPECT_EQ(view->isPlatformTypeSupported(kPlatformTypeX11EmbedWindowID), kResultTrue);
+    view->setFrame(frame);
+    return view->attached(reinterpret_cast<void*>(static_cast<uintptr_t>(window->id())),
+                          kPlatformTypeX11EmbedWindowID) == kResultTrue;
+  }
+  void close() {
+    if (!view) return;
+    view->removed();
+    view->setFrame(nullptr);
+    view->release();
+    view = nullptr;
+  }
+
+  // The mapped window embedded into the editor window, if any.
+  std::optional<x11host::EditorWindow::Child> embedded() {
+    for (const x11host::EditorWindow::Child& child : window->children())
+      if (child.mapped) return child;
+    return std::nullopt;
+  }
+  bool runUntilEmbedded(int width, int height, std::chrono::milliseconds limit) {
+    const bool shown = runLoop->runUntil(
+        [&] {
+          const auto child = embedded();
+          return child && child->width == width && child->height == height;
+        },
+        limit);
+    for (const pid_t helper : runningHelpers()) helpers.insert(helper);
+    return shown;
+  }
+  bool nothingLeftWithin(std::chrono::milliseconds limit) const { return noDescendantsWithin(limit, helpers); }
+  bool waveEdited(double& value) const {
+    for (const auto& call : plugin->componentHandler().calls())
+      if (call.kind == harness::RecordingComponentHandler::Kind::PerformEdit && call.id == kWaveParam) {
+        value = call.value;
+        return true;
+      }
+    return false;
+  }
+
+  std::unique_ptr<harness::HostedPlugin> plugin;
+  std::unique_ptr<x11host::EditorWindow> window;
+  x11host::PollRunLoop* runLoop = nullptr;
+  x11host::X11PlugFrame* frame = nullptr;
+  IPlugView* view = nullptr;
+  // Every helper seen running, which the plug-in (not the test) must reap.
+  std::set<pid_t> helpers;
+};
+
+class X11Editor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!xServer || !xServer->running()) GTEST_SKIP() << "no Xvfb: the X11 editor tests need the xvfb package";
+  }
+  void TearDown() override {
+    for (const fs::path& bundle : bundles) fs::remove_all(bundle.parent_path());
+  }
+  fs::path bundle(const std::string& label, bool withHelper = true) {
+    bundles.push_back(testBundle(label, withHelper));
+    return bundles.back();
+  }
+  std::vector<fs::path> bundles;
+};
+
+TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
+  EditorHost host(bundle("page"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.open());
+  // A strict host maps and sizes nothing: the editor does both itself.
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 30s)) << "the web view's window never showed at 720 x 560";
+
+  // ready -> hello (with the raw control bytes) -> setParam -> performEdit.
+  double value = -1;
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.waveEdited(value); }, 30s))
+      << "the page never answered the hello";
+  EXPECT_DOUBLE_EQ(value, 1.0 / 3) << "the hello reached the page without its host name intact";
+  host.runLoop->runFor(300ms);
+  screenshot("editor-720x560");
+
+  // Keys reach the embedded window, not the host: shortcuts go on to the
+  // host's window, the page keeps its own keys.
+  const unsigned long keyS = 0x73;  // XK_s
+  ASSERT_TRUE(host.window->typeKey(host.embedded()->id, keyS, true)) << "no XTest extension";
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 1; }, 3s))
+      << "Control+S did not reach the host";
+  host.window->typeKey(host.embedded()->id, keyS, false);
+  host.runLoop->runFor(300ms);
+  EXPECT_EQ(host.window->keyPresses(), 1) << "a plain key went to the host instead of the page";
+
+  ViewRect larger(0, 0, 1000, 800);
+  ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
+  EXPECT_TRUE(host.runUntilEmbedded(1000, 800, 5s)) << "resizeView did not reach the web view's window";
+  ViewRect tiny(0, 0, 300, 200);
+  ASSERT_EQ(host.view->onSize(&tiny), kResultTrue);
+  EXPECT_EQ(tiny.getWidth(), 480);
+  EXPECT_EQ(tiny.getHeight(), 360);
+  EXPECT_TRUE(host.runUntilEmbedded(480, 360, 5s)) << "onSize did not reach the web view's window";
+  host.runLoop->runFor(300ms);
+  screenshot("editor-480x360");
+
+  // The host's content scale: the view asks for a size grown by it, and the
+  // page is zoomed to fill it.
+  IPlugViewContentScaleSupport* scaling = nullptr;
+  ASSERT_EQ(host.view->queryInterface(IPlugViewContentScaleSupport::iid, reinterpret_cast<void**>(&scaling)),
+            kResultOk);
+  EXPECT_EQ(scaling->setContentScaleFactor(2), kResultTrue);
+  scaling->release();
+  EXPECT_EQ(host.frame->resizeRequests(), 2);
+  EXPECT_TRUE(host.runUntilEmbedded(960, 720, 5s)) << "the scaled size did not reach the web view's window";
+  host.runLoop->runFor(300ms);
+  screenshot("editor-480x360-at-2x");
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+}
+
+TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
+  EditorHost host(bundle("cycles"), true);
+  ASSERT_TRUE(host.plugin);
+  // The first opening may leave the controller's own clock on the frame's
+  // run loop (this host offers none through the context): the baseline.
+  ASSERT_TRUE(host.open());
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  host.close();
+  ASSERT_TRUE(host.nothingLeftWithin(10s));
+  const size_t descriptors = openDescriptors();
+  const size_t handlers = host.runLoop->eventHandlerCount();
+  const size_t timers = host.runLoop->timerCount();
+
+  for (int round = 0; round < 20; ++round) {
+    ASSERT_TRUE(host.open()) << "round " << round;
+    ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s)) << "round " << round;
+    host.runLoop->runFor(20ms);
+    host.close();
+  }
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+  EXPECT_EQ(openDescriptors(), descriptors);
+  EXPECT_EQ(host.runLoop->eventHandlerCount(), handlers);
+  EXPECT_EQ(host.runLoop->timerCount(), timers);
+}
+
+// Each failure: the reason on standard error, a notice in the host's
+// window, and a host that carries on.
+TEST_F(X11Editor, AMissingHelperShowsANotice) {
+  EditorHost host(bundle("nohelper", false), true);
+  ASSERT_TRUE(host.plugin);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(host.open());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view helper is missing"), std::string::npos) << said;
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  screenshot("notice-missing-helper");
+  host.close();
+  EXPECT_FALSE(host.embedded()) << "the notice outlived the editor";
+}
+
+// What a helper does whose libraries (the web engine) are not installed:
+// the dynamic loader ends it with status 127 before it says anything.
+TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
+  const fs::path bundlePath = bundle("noengine");
+  const fs::path helper = bundlePath / "Contents" / "x86_64-linux" / "pendula-web-view";
+  fs::remove(helper);
+  std::ofstream(helper) << "#!/bin/sh\nexit 127\n";
+  fs::permissions(helper, fs::perms::owner_all);
+  EditorHost host(bundlePath, true);
+  ASSERT_TRUE(host.plugin);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(host.open());
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 5s)) << "no notice window";
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the web view could not start: GTK 3 or WebKitGTK 4.1 is missing (exit status 127)"),
+            std::string::npos)
+      << said;
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(5s));
+}
+
+TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
+  EditorHost host(bundle("norunloop"), false);
+  ASSERT_TRUE(host.plugin);
+  ::testing::internal::CaptureStderr();
+  EXPECT_TRUE(host.open());
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("the host offers no run loop for the editor"), std::string::npos) << said;
+  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(5s));
+}
+
+TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
+  EditorHost host(bundle("dies"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.open());
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_EQ(host.helpers.size(), 1u) << "no helper process found";
+  const pid_t helper = *host.helpers.begin();
+  ::testing::internal::CaptureStderr();
+  kill(helper, SIGKILL);
+  host.runLoop->runUntil([&] { return host.embedded() && host.embedded()->id != 0 && descendants().empty(); }, 3s);
+  host.runLoop->runFor(200ms);
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view stopped (signal 9)"), std::string::npos) << said;
+  EXPECT_TRUE(host.embedded()) << "no notice window";
+  screenshot("notice-helper-died");
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+  host.close();
+}
+
+// The module never links a toolkit: GTK 3 loaded into a GTK 2 host crashes
+// it. Needs no X server.
+TEST(EditorModule, LinksNoToolkit) {
+  const std::string library = hosting::bundleLibraryPath(bundlePath());
+  FILE* pipe = popen(("ldd '" + library + "' 2>&1").c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string listing;
+  char line[512];
+  while (std::fgets(line, sizeof line, pipe)) listing += line;
+  pclose(pipe);
+  ASSERT_NE(listing.find("libc.so"), std::string::npos) << listing;
+  for (const char* toolkit : {"gtk", "gdk", "webkit", "javascriptcore", "glib", "gobject", "libX11"})
+    EXPECT_EQ(listing.find(toolkit), std::string::npos) << toolkit << " in\n" << listing;
+}
+
+}  // namespace
+}  // namespace pendula::testing
