@@ -29,11 +29,6 @@ namespace {
 // Eight voices of two oscillators at full level, panned, with headroom: a
 // sample past this is no sound the instrument can make.
 constexpr float kLoudestSample = 24.0f;
-// Today's triangle grows far past full scale above the Nyquist frequency (a
-// known fault, mended on its own); while either oscillator is a triangle
-// only finiteness is checked. Remove this allowance with that mend.
-constexpr long kTriangleWave = 1;
-constexpr double kLastWave = 3;
 
 void receive(void* user, const char* bytes, size_t count) {
   static_cast<PageInbox*>(user)->messages.emplace_back(bytes, count);
@@ -42,13 +37,6 @@ void receive(void* user, const char* bytes, size_t count) {
 template <typename Function>
 Function exported(const harness::HostedPlugin& plugin, const char* name) {
   return reinterpret_cast<Function>(plugin.loadedModule().symbol(name));
-}
-
-float peakOf(hosting::ProcessBuffers& block, int32_t frames) {
-  float peak = 0;
-  for (int32_t channel = 0; channel < kStereo; ++channel)
-    for (int32_t frame = 0; frame < frames; ++frame) peak = std::max(peak, std::fabs(block.output(channel)[frame]));
-  return peak;
 }
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
@@ -143,33 +131,17 @@ tresult ChaosHost::processChecked(int32_t frames, IParameterChanges* changes, IE
   EXPECT_EQ(rt::allocationsInAudioScope(), audioAllocations) << "process allocated on the audio thread";
   audioAllocations = rt::allocationsInAudioScope();
   EXPECT_TRUE(result == kResultOk || result == kResultFalse) << "process returned " << result;
-  // The state is read only for a loud block: reading it for every block
-  // would cost more than the block.
-  if (frames > 0) {
-    const bool loud = peakOf(buffers, frames) > kLoudestSample;
-    checkBlock(buffers, frames, !(loud && (triangleAutomated || triangleSelected())));
-  }
-  triangleAutomated = false;
+  if (frames > 0) checkBlock(buffers, frames);
   return result;
 }
 
-bool ChaosHost::triangleSelected() {
-  const std::string state = componentState();
-  lirex::StateChunk chunk;
-  if (!lirex::parseStateJson(state.data(), state.size(), chunk)) return false;
-  const auto isTriangle = [](const std::optional<double>& wave) {
-    return wave && std::isfinite(*wave) && std::lround(std::clamp(*wave, 0.0, kLastWave)) == kTriangleWave;
-  };
-  return isTriangle(chunk.params[kOsc1Wave]) || isTriangle(chunk.params[kOsc2Wave]);
-}
-
-void ChaosHost::checkBlock(hosting::ProcessBuffers& block, int32_t frames, bool bounded) const {
+void ChaosHost::checkBlock(hosting::ProcessBuffers& block, int32_t frames) const {
   for (int32_t channel = 0; channel < kStereo; ++channel) {
     const float* samples = block.output(channel);
     bool silent = true;
     for (int32_t frame = 0; frame < frames; ++frame) {
       const float sample = samples[frame];
-      if (!std::isfinite(sample) || (bounded && std::fabs(sample) > kLoudestSample)) {
+      if (!std::isfinite(sample) || std::fabs(sample) > kLoudestSample) {
         ADD_FAILURE() << "channel " << channel << " frame " << frame << " of " << frames << " holds " << sample
                       << (std::isnan(sample) ? " (unwritten or not a number)" : "");
         return;

@@ -27,9 +27,6 @@ namespace pendula::chaos {
 inline constexpr int32_t kLargestBlock = 16384;
 inline constexpr int32_t kBufferFrames = 2 * kLargestBlock;
 inline constexpr int32_t kStereo = 2;
-// The parameters that choose the oscillators' waves.
-inline constexpr Steinberg::Vst::ParamID kOsc1Wave = 0;
-inline constexpr Steinberg::Vst::ParamID kOsc2Wave = 5;
 
 // What the page side of the bridge received, through the exported sink.
 struct PageInbox {
@@ -93,10 +90,9 @@ class ChaosHost {
   void flushCarriedAutomation();
 
   // Checks (chaos_host.cpp).
-  // Every sample written and finite, within full-scale bounds when bounded,
-  // and the silence flags true to the samples.
-  void checkBlock(hosting::ProcessBuffers& buffers, int32_t frames, bool bounded) const;
-  bool triangleSelected();
+  // Every sample written, finite and within the instrument's loudest, and
+  // the silence flags true to the samples.
+  void checkBlock(hosting::ProcessBuffers& buffers, int32_t frames) const;
   void checkAfterStep();
   void checkParametersAgree();
   void checkPageInbox();
@@ -128,10 +124,6 @@ class ChaosHost {
   bool inSync = true;
   std::vector<PendingEdit> pendingEdits;
   bool carriedAutomation = false;
-  // The next block's automation may select a triangle part-way through it;
-  // a parameter-only call's wave changes reach the block after it.
-  bool triangleAutomated = false;
-  bool waveAutomated = false;
   bool expectFailedReport = false;
   uint64_t processCalls_ = 0;
   uint64_t steps_ = 0;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using namespace Steinberg;
@@ -35,7 +36,9 @@ void ChaosHost::programChange() {
                                           : random.pick({-0.5, 1.5, std::numeric_limits<double>::quiet_NaN(),
                                                          std::numeric_limits<double>::infinity()});
   const tresult result = plugin->controller()->setParamNormalized(lirex::kFactoryProgramListId, value);
-  EXPECT_TRUE(result == kResultOk || result == kResultFalse) << "program change to " << value;
+  // A value that is no number is refused as an invalid argument.
+  EXPECT_TRUE(result == kResultOk || (!std::isfinite(value) && result == kInvalidArgument))
+      << "program change to " << value << " returned " << result;
 }
 
 void ChaosHost::soundPackRequest() {

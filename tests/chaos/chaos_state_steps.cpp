@@ -96,8 +96,7 @@ void ChaosHost::stateWhileProcessing() {
         result = plugin->processor()->process(data);
       }
       if (result != kResultOk) refusedBlocks.fetch_add(1);
-      // The main thread's restores may select a triangle at any moment.
-      checkBlock(buffers, lengths[i], false);
+      checkBlock(buffers, lengths[i]);
     }
   });
   // A fixed number of main-thread steps, drawn before the threads meet, so

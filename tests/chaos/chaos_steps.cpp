@@ -175,11 +175,6 @@ void ChaosHost::processRandomBlock(int32_t frames, bool withAutomation) {
       plugin->controller()->setParamNormalized(id, std::clamp(mirrored, 0.0, 1.0));
   }
   addRandomNotes(events, frames);
-  // A wave changed in the block, or by a parameter-only call before it, may
-  // have been a triangle for part of it.
-  if (edited[kOsc1Wave] || edited[kOsc2Wave]) waveAutomated = true;
-  triangleAutomated = waveAutomated;
-  if (frames > 0) waveAutomated = false;
   const tresult result = processChecked(frames, &changes, &events);
   pendingEdits.clear();
   if (frames <= 0 && automated) carriedAutomation = true;
