@@ -52,9 +52,8 @@ ChaosHost::ChaosHost(std::unique_ptr<harness::HostedPlugin> hosted, uint64_t see
   exports.tick = exported<decltype(exports.tick)>(*plugin, "lirexTickDiagnosticCadence");
   EXPECT_TRUE(exports.install && exports.deliver && exports.tick) << "the module lacks its bridge exports";
   if (!exports.install || !exports.deliver || !exports.tick) return;
-  EXPECT_EQ(exports.install(plugin->controller(), receive, &inbox), 1);
-  deliverToPage(R"({"type":"lirex.ready"})");
-  deliverToPage(R"({"type":"lirex.diag.subscribe","feeds":["transport","lifecycle","ccActivity"],"hz":30})");
+  connectPage();
+  editor = ChaosEditor::forDisplay();
 
   // The guard must see the module's allocations, or its silence would
   // prove nothing: getState allocates inside the module.
@@ -98,6 +97,7 @@ bool ChaosHost::step() {
       {&ChaosHost::programChange, "programChange", 2},
       {&ChaosHost::soundPackRequest, "soundPackRequest", 2},
       {&ChaosHost::cadenceTick, "cadenceTick", 3},
+      {&ChaosHost::editorOpenAndClose, "editorOpenAndClose", 1},
   };
   int total = 0;
   for (const auto& entry : kSteps) total += entry.weight;
@@ -221,6 +221,12 @@ void ChaosHost::checkReport(const std::string& report) const {
   if (expectFailedReport && !ringFull && report.find(R"("lifecycle":"failed")") != std::string::npos) {
     EXPECT_NE(report.find("runtime.invalid-configuration"), std::string::npos) << report;
   }
+}
+
+void ChaosHost::connectPage() {
+  EXPECT_EQ(exports.install(plugin->controller(), receive, &inbox), 1);
+  deliverToPage(R"({"type":"lirex.ready"})");
+  deliverToPage(R"({"type":"lirex.diag.subscribe","feeds":["transport","lifecycle","ccActivity"],"hz":30})");
 }
 
 void ChaosHost::deliverToPage(const std::string& text) {

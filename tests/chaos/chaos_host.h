@@ -9,6 +9,7 @@
 #pragma once
 
 #include "sdk/hosting/process_data.h"
+#include "tests/chaos/chaos_editor.h"
 #include "tests/chaos/chaos_random.h"
 #include "tests/chaos/hostile_packs.h"
 #include "tools/harness/hosted_plugin.h"
@@ -77,6 +78,7 @@ class ChaosHost {
   void programChange();
   void soundPackRequest();
   void cadenceTick();
+  void editorOpenAndClose();
 
   // One block of frames with random automation and notes; the host mirrors
   // its automation into the controller as hosts do.
@@ -105,12 +107,15 @@ class ChaosHost {
   void restoreAndCheck(const std::string& bytes);
   void collectControllerEdits();
   void deliverToPage(const std::string& text);
+  // Installs the chaos host's sink and greets the controller as the page.
+  void connectPage();
 
   std::unique_ptr<harness::HostedPlugin> plugin;
   ChaosRandom random;
   BridgeExports exports;
   PageInbox inbox;
   HostilePacks packs;
+  std::unique_ptr<ChaosEditor> editor;
   hosting::ProcessBuffers buffers;
 
   // The host's picture of the plug-in.

@@ -57,4 +57,11 @@ void ChaosHost::soundPackRequest() {
 
 void ChaosHost::cadenceTick() { EXPECT_EQ(exports.tick(plugin->controller()), 1); }
 
+void ChaosHost::editorOpenAndClose() {
+  if (!editor) return;
+  EXPECT_TRUE(editor->openAndClose(*plugin->controller())) << "the editor did not open";
+  // The editor's page took the bridge over while it was open.
+  connectPage();
+}
+
 }  // namespace pendula::chaos
