@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each one, first over its
-# seed corpus and then for a bounded time.
-# usage: scripts/fuzz.sh [--seconds N] [target...]   (default 5 s each, all targets)
+# seed corpus and then for a bounded time, or for a number of executions.
+# usage: scripts/fuzz.sh [--seconds N] [target...]       (default 5 s each, all targets)
+#        scripts/fuzz.sh --runs N [--parallel P] [target...]
+# With --runs, each target runs at least N executions in all, split into
+# pieces of at most 5 million that run side by side, P at a time (default:
+# the number of processors), the slowest targets' pieces first; the pieces of
+# one target share a corpus. It stops at the first finding and ends with a
+# table of executions per target. The pack fuzzers write to TMPDIR on every
+# execution, so a memory-backed TMPDIR (TMPDIR=/dev/shm) runs them faster.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds=5
+runs=0
+parallel="$(nproc)"
 targets=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --seconds) seconds="$2"; shift 2 ;;
+    --runs) runs="$2"; shift 2 ;;
+    --parallel) parallel="$2"; shift 2 ;;
     *) targets+=("$1"); shift ;;
   esac
 done
@@ -17,21 +28,64 @@ done
   -DPENDULA_BUILD_FUZZERS=ON -DPENDULA_BUILD_TESTS=OFF -DPENDULA_BUILD_BENCHMARKS=OFF
 
 if [ ${#targets[@]} -eq 0 ]; then
+  # Slowest first, so that the long pieces start early and the run ends together.
+  targets=(hosted_zip pack_loader processor_inputs bank_reply controller_inputs editor_inputs pack_document
+           midi_file document_round_trip cc_map_json pad_overrides_json state_json wav_decoder)
   for dir in "$root"/fuzz/*/; do
-    [ -f "$dir/CMakeLists.txt" ] && targets+=("$(basename "$dir")")
+    name="$(basename "$dir")"
+    [ -f "$dir/CMakeLists.txt" ] && [[ " ${targets[*]} " != *" $name "* ]] && targets+=("$name")
   done
 fi
+
+if [ "$runs" -eq 0 ]; then
+  for target in "${targets[@]}"; do
+    binary="$root/build-fuzz/fuzz/$target/fuzz_$target"
+    corpus="$root/fuzz/$target/corpus"
+    work="$root/build-fuzz/fuzz/$target/work"
+    mkdir -p "$work"
+    log="$work.log"
+    echo "-- fuzz_$target: ${seconds}s"
+    if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus" >"$log" 2>&1; then
+      tail -n 60 "$log"
+      echo "fuzz_$target failed (reproducer in $root/build-fuzz/fuzz/$target or the current folder)"
+      exit 1
+    fi
+    grep -E "^stat::number_of_executed_units" "$log" || true
+  done
+  exit 0
+fi
+
+piece_limit=5000000
+pieces="$root/build-fuzz/long-runs"
+rm -rf "$pieces"
+mkdir -p "$pieces"
+queue="$pieces/queue"
+: >"$queue"
 for target in "${targets[@]}"; do
-  binary="$root/build-fuzz/fuzz/$target/fuzz_$target"
-  corpus="$root/fuzz/$target/corpus"
-  work="$root/build-fuzz/fuzz/$target/work"
-  mkdir -p "$work"
-  log="$work.log"
-  echo "-- fuzz_$target: ${seconds}s"
-  if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus" >"$log" 2>&1; then
-    tail -n 60 "$log"
-    echo "fuzz_$target failed (reproducer in $root/build-fuzz/fuzz/$target or the current folder)"
-    exit 1
-  fi
-  grep -E "^stat::number_of_executed_units" "$log" || true
+  count=$(( (runs + piece_limit - 1) / piece_limit ))
+  each=$(( (runs + count - 1) / count ))
+  mkdir -p "$pieces/$target/work"
+  for piece in $(seq 1 "$count"); do echo "$target $piece $each" >>"$queue"; done
+done
+echo "-- $(wc -l <"$queue") pieces, $parallel at a time"
+started=$(date +%s)
+export root pieces
+# A piece runs in its own folder, so that a crashing input is written there.
+if ! xargs -P "$parallel" -L 1 bash -c '
+    target="$0" piece="$1" each="$2"
+    folder="$pieces/$target/$piece"
+    mkdir -p "$folder" && cd "$folder"
+    if ! "$root/build-fuzz/fuzz/$target/fuzz_$target" -runs="$each" -print_final_stats=1 \
+        "$pieces/$target/work" "$root/fuzz/$target/corpus" >log 2>&1; then
+      echo "fuzz_$target piece $piece failed: see $folder/log"
+      exit 255
+    fi' <"$queue"; then
+  exit 1
+fi
+echo "-- all pieces done in $(( $(date +%s) - started )) s"
+printf '%-22s %14s %10s\n' target executions seconds
+for target in "${targets[@]}"; do
+  executions=$(cat "$pieces/$target"/*/log | awk '/^stat::number_of_executed_units/ {sum += $2} END {print sum}')
+  busy=$(cat "$pieces/$target"/*/log | awk '/^Done [0-9]+ runs in/ {sum += $5} END {print sum}')
+  printf '%-22s %14s %10s\n' "$target" "$executions" "$busy"
 done

@@ -59,6 +59,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   archivePath = workRoot / "bank.zip";
   stagingPath = workRoot / "a" / "b" / "c" / "d" / "e" / "f" / "staging";
   std::atexit(removeWork);
+  fs::create_directories(stagingPath);
   // Small caps keep each run quick; the checks are the same at any size.
   lirex::HostedBankSettings settings;
   settings.maxEntries = 64;
@@ -70,11 +71,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(archivePath, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  fs::create_directories(stagingPath);
   const lirex::hosted::UnpackResult result = lirex::hosted::unpackZip(archivePath.string(), stagingPath.string());
   if (result == lirex::hosted::UnpackResult::cannotStart) std::abort();
   checkNothingOutside();
   checkStagingHoldsOnlyData();
-  fs::remove_all(workRoot / "a");
+  // Only the staging folder is emptied: the chain above it stays, so each
+  // run costs the extraction and the checks, not seven folders made anew.
+  for (const auto& entry : fs::directory_iterator(stagingPath)) fs::remove_all(entry.path());
   return 0;
 }
