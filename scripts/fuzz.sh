@@ -6,7 +6,7 @@
 # With --runs, each target runs at least N executions in all, split into
 # pieces of at most 5 million that run side by side, P at a time (default:
 # the number of processors), the slowest targets' pieces first; the pieces of
-# one target share a corpus. It stops at the first finding and ends with a
+# one target share a corpus, the same one the timed runs grow. It stops at the first finding and ends with a
 # table of executions per target. The pack fuzzers write to TMPDIR on every
 # execution, so a memory-backed TMPDIR (TMPDIR=/dev/shm) runs them faster.
 set -euo pipefail
@@ -37,6 +37,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+# A target's extra libFuzzer flags, from fuzz/<target>/libfuzzer-flags.
+target_flags() {
+  local file="$root/fuzz/$1/libfuzzer-flags"
+  [ -f "$file" ] && grep -v '^#' "$file" | tr '\n' ' '
+  return 0
+}
+export -f target_flags
+
 if [ "$runs" -eq 0 ]; then
   for target in "${targets[@]}"; do
     binary="$root/build-fuzz/fuzz/$target/fuzz_$target"
@@ -45,7 +53,9 @@ if [ "$runs" -eq 0 ]; then
     mkdir -p "$work"
     log="$work.log"
     echo "-- fuzz_$target: ${seconds}s"
-    if ! "$binary" -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus" >"$log" 2>&1; then
+    # shellcheck disable=SC2046
+    if ! "$binary" $(target_flags "$target") -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus" \
+        >"$log" 2>&1; then
       tail -n 60 "$log"
       echo "fuzz_$target failed (reproducer in $root/build-fuzz/fuzz/$target or the current folder)"
       exit 1
@@ -64,7 +74,7 @@ queue="$pieces/queue"
 for target in "${targets[@]}"; do
   count=$(( (runs + piece_limit - 1) / piece_limit ))
   each=$(( (runs + count - 1) / count ))
-  mkdir -p "$pieces/$target/work"
+  mkdir -p "$pieces/$target" "$root/build-fuzz/fuzz/$target/work"
   for piece in $(seq 1 "$count"); do echo "$target $piece $each" >>"$queue"; done
 done
 echo "-- $(wc -l <"$queue") pieces, $parallel at a time"
@@ -75,8 +85,8 @@ if ! xargs -P "$parallel" -L 1 bash -c '
     target="$0" piece="$1" each="$2"
     folder="$pieces/$target/$piece"
     mkdir -p "$folder" && cd "$folder"
-    if ! "$root/build-fuzz/fuzz/$target/fuzz_$target" -runs="$each" -print_final_stats=1 \
-        "$pieces/$target/work" "$root/fuzz/$target/corpus" >log 2>&1; then
+    if ! "$root/build-fuzz/fuzz/$target/fuzz_$target" $(target_flags "$target") -runs="$each" -print_final_stats=1 \
+        "$root/build-fuzz/fuzz/$target/work" "$root/fuzz/$target/corpus" >log 2>&1; then
       echo "fuzz_$target piece $piece failed: see $folder/log"
       exit 255
     fi' <"$queue"; then

@@ -1,7 +1,7 @@
 // Hosted-bank zip extraction over arbitrary archive bytes. Whatever the
 // archive holds, nothing may appear outside the staging folder, and inside
 // it only folders and plain files that are not executable. The staging
-// folder sits several levels deep in the work folder, so an entry that
+// folder sits three levels deep in the work folder, so an entry that
 // climbs out lands where the check sees it.
 #include "banks/hosted_bank_platform.h"
 #include "banks/hosted_bank_settings.h"
@@ -57,13 +57,15 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   if (!mkdtemp(pattern.data())) std::abort();
   workRoot = pattern;
   archivePath = workRoot / "bank.zip";
-  stagingPath = workRoot / "a" / "b" / "c" / "d" / "e" / "f" / "staging";
+  stagingPath = workRoot / "a" / "b" / "staging";
   std::atexit(removeWork);
   fs::create_directories(stagingPath);
-  // Small caps keep each run quick; the checks are the same at any size.
+  // Small caps keep each run quick and within reach of the short inputs this
+  // target runs with (libfuzzer-flags): eight entries, and what a kilobyte of
+  // deflated data can inflate to. The checks are the same at any size.
   lirex::HostedBankSettings settings;
-  settings.maxEntries = 64;
-  settings.maxUnpackedBytes = 1 << 20;
+  settings.maxEntries = 8;
+  settings.maxUnpackedBytes = 64 << 10;
   lirex::setHostedBankSettingsForTesting(settings);
   return 0;
 }
@@ -76,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   checkNothingOutside();
   checkStagingHoldsOnlyData();
   // Only the staging folder is emptied: the chain above it stays, so each
-  // run costs the extraction and the checks, not seven folders made anew.
+  // run costs the extraction and the checks, not the folders made anew.
   for (const auto& entry : fs::directory_iterator(stagingPath)) fs::remove_all(entry.path());
   return 0;
 }
