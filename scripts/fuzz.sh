@@ -6,9 +6,10 @@
 # With --runs, each target runs at least N executions in all, split into
 # pieces of at most 5 million that run side by side, P at a time (default:
 # the number of processors), the slowest targets' pieces first; the pieces of
-# one target share a corpus, the same one the timed runs grow. It stops at the first finding and ends with a
-# table of executions per target. The pack fuzzers write to TMPDIR on every
-# execution, so a memory-backed TMPDIR (TMPDIR=/dev/shm) runs them faster.
+# one target share a corpus, the same one the timed runs grow. It stops at
+# the first finding and ends with a table of executions and worker seconds
+# per target. The pack fuzzers write to TMPDIR on every execution, so a
+# memory-backed TMPDIR (TMPDIR=/dev/shm) runs them faster.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 seconds=5
@@ -93,9 +94,9 @@ if ! xargs -P "$parallel" -L 1 bash -c '
   exit 1
 fi
 echo "-- all pieces done in $(( $(date +%s) - started )) s"
-printf '%-22s %14s %10s\n' target executions seconds
+printf '%-22s %14s %15s\n' target executions 'worker seconds'
 for target in "${targets[@]}"; do
   executions=$(cat "$pieces/$target"/*/log | awk '/^stat::number_of_executed_units/ {sum += $2} END {print sum}')
   busy=$(cat "$pieces/$target"/*/log | awk '/^Done [0-9]+ runs in/ {sum += $5} END {print sum}')
-  printf '%-22s %14s %10s\n' "$target" "$executions" "$busy"
+  printf '%-22s %14s %15s\n' "$target" "$executions" "$busy"
 done
