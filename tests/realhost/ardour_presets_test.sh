@@ -37,7 +37,7 @@ cat >"$XDG_CONFIG_HOME/ardour7/config" <<CONFIG
   </Config>
 </Ardour>
 CONFIG
-LD_LIBRARY_PATH="$ardour_lib" "$scanner" -q -f "$work/plugins/$(basename "$bundle")"
+LD_LIBRARY_PATH="$ardour_lib" timeout --kill-after=5 "$time_limit" "$scanner" -q -f "$work/plugins/$(basename "$bundle")"
 
 # Ardour's unique ID of the plug-in is its class ID as the cache records it.
 cache="$(find "$XDG_CACHE_HOME/ardour7/vst" -name '*.v3i' | head -n 1)"
