@@ -34,13 +34,7 @@ class ControllerHostTest : public ::testing::Test {
     controller = plugin->controller();
     plugin->componentHandler().clear();
   }
-  // One cadence tick, as the host's run loop would give it.
-  void tick() {
-    using TickFn = int32_t (*)(FUnknown*);
-    const auto tickCadence = reinterpret_cast<TickFn>(plugin->loadedModule().symbol("lirexTickDiagnosticCadence"));
-    ASSERT_NE(tickCadence, nullptr);
-    ASSERT_EQ(tickCadence(controller), 1);
-  }
+  void tick() { ASSERT_TRUE(plugin->tickControllerCadence()); }
   std::unique_ptr<HostedPlugin> plugin;
   IEditController* controller = nullptr;
 };

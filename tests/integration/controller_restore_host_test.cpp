@@ -56,12 +56,7 @@ class RestoreHostTest : public ::testing::Test {
     plugin->componentHandler().clear();
   }
 
-  void tick() {
-    using TickFn = int32_t (*)(FUnknown*);
-    const auto tickCadence = reinterpret_cast<TickFn>(plugin->loadedModule().symbol("lirexTickDiagnosticCadence"));
-    ASSERT_NE(tickCadence, nullptr);
-    ASSERT_EQ(tickCadence(controller), 1);
-  }
+  void tick() { ASSERT_TRUE(plugin->tickControllerCadence()); }
   tresult restoreComponent() {
     HostCall call(handler());
     return pendula::harness::restoreComponentState(*plugin->component(), kSavedState);
