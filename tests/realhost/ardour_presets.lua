@@ -110,6 +110,9 @@ end
 local steps = { presets = choose_every_preset_and_save, reopen = reopen_and_check }
 AudioEngine:set_backend("None (Dummy)", "", "")
 local ok, fault = pcall(assert(steps[step], "unknown step " .. step))
+-- os.exit runs the plug-in's static destructors: the engine must not call
+-- into it any more by then.
+AudioEngine:stop(false)
 if not ok then
   print("Error: " .. tostring(fault))
   os.exit(1)
