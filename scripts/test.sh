@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs every test: the kernel and the engine built alone with their unit
 # tests; the main build (warnings as errors) with all unit, integration and
-# real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
-# bounded time.
+# real-time tests and the real-host test in Debian's Ardour (headless); the
+# same but the real-host test under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the concurrency tests under ThreadSanitizer;
+# and each fuzzer for a short bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
