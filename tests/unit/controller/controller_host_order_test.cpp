@@ -5,6 +5,7 @@
 
 #include "params/factory_presets.h"
 #include "params/param_ids.h"
+#include "state/state_stream.h"
 #include "state/state_writer.h"
 
 #include "tools/harness/state_streams.h"
@@ -179,6 +180,18 @@ TEST_F(HostOrderTest, ComponentStateFromTheProcessorIsShownNotEdited) {
   notifyFromProcessor("lirex.componentState", nullptr, 0);
   EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.3);
   EXPECT_TRUE(page.empty());
+
+  // The same bound as a host's state stream.
+  const struct {
+    size_t size;
+    const char* level;
+  } documents[] = {{kMaxStateStreamBytes, "0.5"}, {kMaxStateStreamBytes + 1, "0.9"}};
+  for (const auto& d : documents) {
+    const std::string head = std::string(R"({"params":{"osc1.level":)") + d.level + R"(},"pad":")";
+    const std::string large = head + std::string(d.size - head.size() - 2, ' ') + "\"}";
+    notifyFromProcessor("lirex.componentState", large.data(), static_cast<uint32_t>(large.size()));
+  }
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.5) << "one byte more is ignored";
 }
 
 }  // namespace
