@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every test: the kernel and the engine built alone with their unit
-# tests; the main build (warnings as errors) with all unit, integration and
+# Runs every test: the macOS sources type-checked; the kernel and the engine
+# built alone with their unit tests; the main build (warnings as errors) with all unit, integration and
 # real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
 # the concurrency tests under ThreadSanitizer; and each fuzzer for a short
 # bounded time.
@@ -13,6 +13,9 @@ jobs="$(nproc)"
 run_tests() {
   ctest --test-dir "$root/$1" --output-on-failure -j "$jobs" "${@:2}"
 }
+
+echo "== macOS sources type-checked against our interface stubs"
+scripts/check-macos-sources.sh
 
 echo "== kernel and engine alone (an upward dependency of either breaks this build)"
 scripts/build.sh build-engine-only -DPENDULA_ENGINE_ONLY=ON -DPENDULA_WERROR=ON
