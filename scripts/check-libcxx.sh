@@ -12,7 +12,7 @@ build="$root/${1:-build}"
   echo "check-libcxx: no $build/compile_commands.json (configure the build first)" >&2
   exit 1
 }
-exec python3 - "$root" "$build/compile_commands.json" "${PENDULA_CHECK_CLANG:-clang++-14}" <<'PYTHON'
+exec python3 - "$root" "$build/compile_commands.json" clang++-14 <<'PYTHON'
 import concurrent.futures
 import json
 import os
@@ -59,7 +59,7 @@ seen = set()
 entries = [e for e in entries if not (e["file"] in seen or seen.add(e["file"]))]
 
 failed = 0
-with concurrent.futures.ThreadPoolExecutor(max_workers=os.cpu_count()) as pool:
+with concurrent.futures.ThreadPoolExecutor(max_workers=len(os.sched_getaffinity(0))) as pool:
     for file, status, output in pool.map(check, entries):
         if status != 0:
             failed += 1

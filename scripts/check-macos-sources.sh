@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Type-checks the macOS sources here, without a Mac: every *_mac.mm,
-# *_mac.cpp and *_mac.h, and every other source with a macOS branch, compiled
+# *_mac.cpp and *_mac.h, and every other product source with a macOS branch
+# (tests aside: they need GoogleTest's macOS side), compiled
 # by clang for arm64 macOS 11 (-fsyntax-only, Objective-C++ with ARC and
 # blocks for .mm and .h) against our own declarations of the Apple interfaces
 # in tests/macos_stubs/, with libc++ as on macOS. Warnings are errors,
@@ -11,7 +12,7 @@ set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
 
-clang="${PENDULA_CHECK_CLANG:-clang++-14}"
+clang=clang++-14
 libcxx=/usr/lib/llvm-14/include/c++/v1
 # Debian's aarch64 C library headers: the same type sizes as arm64 macOS.
 libc=/usr/aarch64-linux-gnu/include
@@ -54,7 +55,7 @@ type_check() {
 
 mapfile -t sources < <(
   { git ls-files '*_mac.mm' '*_mac.cpp' '*_mac.h'
-    git grep -l -E '__APPLE__|SMTG_OS_MACOS' -- '*.cpp' '*.h' '*.mm' ':!tests/macos_stubs' ':!tests/macos_source_faults'
+    git grep -l -E '__APPLE__|SMTG_OS_MACOS' -- '*.cpp' '*.h' '*.mm' ':!tests'
     echo sdk/hosting/module_loader.cpp; } | sort -u)
 
 echo "check-macos-sources: ${#sources[@]} files"
