@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Type-checks the macOS sources here, without a Mac: every *_mac.mm,
 # *_mac.cpp and *_mac.h, and every other product source with a macOS branch
-# (tests aside: they need GoogleTest's macOS side), compiled
-# by clang for arm64 macOS 11 (-fsyntax-only, Objective-C++ with ARC and
-# blocks for .mm and .h) against our own declarations of the Apple interfaces
-# in tests/macos_stubs/, with libc++ as on macOS. Warnings are errors,
+# (tests aside: they would need GoogleTest's macOS side). clang compiles them
+# for arm64 macOS 11 (-fsyntax-only; .mm and .h as Objective-C++ with ARC and
+# blocks) against our own declarations of the Apple interfaces in
+# tests/macos_stubs/, with libc++ as on macOS. Warnings are errors,
 # nullability ones included. Then a self-test: each file in
 # tests/macos_source_faults/ holds one mistake this check must catch, and must
 # fail with the message its "expect:" line names.
