@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: the kernel and the engine built alone with their unit
-# tests; the main build (warnings as errors) with all unit, integration and
-# real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
-# bounded time.
+# Runs every test: the macOS sources type-checked; the kernel and the engine
+# built alone with their unit tests; the main build (warnings as errors) with
+# all unit, integration and real-time tests, and its portable sources compiled
+# once more with libc++; the same under AddressSanitizer and
+# UndefinedBehaviorSanitizer; the concurrency tests under ThreadSanitizer; and
+# each fuzzer for a short bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -14,6 +15,9 @@ run_tests() {
   ctest --test-dir "$root/$1" --output-on-failure -j "$jobs" "${@:2}"
 }
 
+echo "== macOS sources type-checked against our interface stubs"
+scripts/check-macos-sources.sh
+
 echo "== kernel and engine alone (an upward dependency of either breaks this build)"
 scripts/build.sh build-engine-only -DPENDULA_ENGINE_ONLY=ON -DPENDULA_WERROR=ON
 run_tests build-engine-only
@@ -21,6 +25,9 @@ run_tests build-engine-only
 echo "== main build"
 scripts/build.sh build -DPENDULA_WERROR=ON
 run_tests build
+
+echo "== portable sources with clang and libc++ (the standard library of macOS)"
+scripts/check-libcxx.sh build
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPENDULA_SANITIZE=address -DPENDULA_BUILD_BENCHMARKS=OFF
