@@ -62,10 +62,12 @@ set(PENDULA_SDK_SOURCES
   public.sdk/source/vst/vstparameters.cpp
 )
 if(PENDULA_FULL_SDK)
+  # The SDK's factory hands the host's run loop to its timers (timer.cpp).
   list(APPEND PENDULA_SDK_SOURCES
     public.sdk/source/vst/vstaudioeffect.cpp
     public.sdk/source/main/pluginfactory.cpp
-    public.sdk/source/common/commoniids.cpp)
+    public.sdk/source/common/commoniids.cpp
+    base/source/timer.cpp)
 endif()
 list(TRANSFORM PENDULA_SDK_SOURCES PREPEND "${_sdk}/")
 if(NOT PENDULA_FULL_SDK)

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Runs every test: the kernel and the engine built alone with their unit
-# tests; the main build (warnings as errors) with all unit, integration and
-# real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
+# Runs every test: the macOS build configured here and checked (no Mac
+# needed); the kernel and the engine built alone with their unit tests; the
+# main build (warnings as errors) with all unit, integration and real-time
+# tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer; the
+# concurrency tests under ThreadSanitizer; and each fuzzer for a short
 # bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +14,9 @@ jobs="$(nproc)"
 run_tests() {
   ctest --test-dir "$root/$1" --output-on-failure -j "$jobs" "${@:2}"
 }
+
+echo "== macOS bundle: the build configured for arm64 macOS, its Info.plist, layout, link and signing steps"
+scripts/check-macos-bundle.sh
 
 echo "== kernel and engine alone (an upward dependency of either breaks this build)"
 scripts/build.sh build-engine-only -DPENDULA_ENGINE_ONLY=ON -DPENDULA_WERROR=ON
