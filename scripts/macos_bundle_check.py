@@ -29,17 +29,11 @@ EXPECTED_PLIST = {
     "NSHumanReadableCopyright": "Copyright Lirex Music",
 }
 FRAMEWORKS = ["CoreFoundation", "Foundation", "AppKit", "WebKit"]
-# Sources of each platform: the macOS ones must be built, the Linux ones not.
-MAC_SOURCES = [
-    "sdk/module_entry_mac.cpp", "sdk/hosting/module_loader_mac.cpp", "banks/sha256_mac.cpp",
-    "banks/hosted_bank_mac.mm", "editor/cadence_clock_mac.cpp", "editor/bridged_web_view_mac.mm",
-    "editor/ui_scheme_handler_mac.mm",
-]
+# Sources of one platform: those named *_mac.* must be built for macOS, those
+# named *_linux.* or *_x11.* must not, nor these Linux-only ones.
 LINUX_SOURCES = [
-    "sdk/module_entry.cpp", "sdk/hosting/module_loader.cpp", "banks/sha256_openssl.cpp",
-    "banks/hosted_bank_linux.cpp", "banks/https_download_linux.cpp", "banks/zip_unpack_linux.cpp",
-    "editor/cadence_clock_linux.cpp", "editor/bridged_web_view_linux.cpp", "editor/helper_process.cpp",
-    "editor/notice_window_x11.cpp", "editor/web_view_helper/main.cpp", "tools/x11host/main.cpp",
+    "sdk/module_entry.cpp", "banks/sha256_openssl.cpp", "editor/helper_process.cpp",
+    "editor/web_view_helper/main.cpp", "tools/x11host/main.cpp",
 ]
 LINUX_ONLY_LIBRARIES = ["curl", "archive", "crypto", "gtk", "webkit", "X11", "xcb"]
 
@@ -134,12 +128,21 @@ def check_module(build, prefix):
     expect("$ENV{HOME}/Library/Audio/Plug-Ins/VST3" in install, "install does not go to ~/Library/Audio/Plug-Ins/VST3")
 
 
-def check_sources(build):
+def platform_sources(root, suffixes):
+    """The repository's product sources (tests aside) whose names end in one of suffixes."""
+    tracked = subprocess.run(["git", "-C", str(root), "ls-files"], check=True, capture_output=True,
+                             text=True).stdout.splitlines()
+    return sorted(path for path in tracked if path.endswith(suffixes) and not path.startswith("tests/"))
+
+
+def check_sources(build, root):
     sources = object_sources(build)
-    for source in MAC_SOURCES:
-        expect(any(built.endswith(source) for built in sources), f"{source} is not built for macOS")
-    for source in LINUX_SOURCES:
-        expect(not any(built.endswith(source) for built in sources), f"{source} is built for macOS")
+    mac_sources = platform_sources(root, ("_mac.cpp", "_mac.mm"))
+    expect("sdk/module_entry_mac.cpp" in mac_sources, "no macOS sources found in the tree")
+    for source in mac_sources:
+        expect(source in sources, f"{source} is not built for macOS")
+    for source in platform_sources(root, ("_linux.cpp", "_x11.cpp")) + LINUX_SOURCES:
+        expect(source not in sources, f"{source} is built for macOS")
     for name in ("bridged_web_view_mac.mm", "hosted_bank_mac.mm", "ui_scheme_handler_mac.mm"):
         built = next((path for path in sources if path.endswith(name)), None)
         if built:
@@ -176,7 +179,7 @@ def main():
     avx2 = any(source.endswith("kernel/voice_mix_avx2.cpp") for source in sources)
     if mode == "default":
         check_module(build, kernel_prefix(build))
-        check_sources(build)
+        check_sources(build, Path(__file__).resolve().parent.parent)
         check_fixtures(build)
         expect(compile_architectures(build) == ["arm64"], f"compiled for {compile_architectures(build)}, not arm64")
         expect("-mmacosx-version-min=11.0" in ninja(build, "commands", "-s", kernel_object(build)),
