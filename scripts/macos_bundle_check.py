@@ -87,8 +87,7 @@ def check_module(build, prefix):
     check_plist(bundle)
     expect((build / "module" / "Pendula.PkgInfo").read_bytes() == b"BNDL????", "PkgInfo is not exactly BNDL????")
 
-    exports = (build / "module" / "exports.txt").read_text().splitlines()
-    symbols = [line for line in exports if line and not line.startswith("#")]
+    symbols = (build / "module" / "exports.txt").read_text().splitlines()
     expected = ["_GetPluginFactory", "_bundleEntry", "_bundleExit", "_lirex*", f"_{prefix}*"]
     expect(symbols == expected, f"exported-symbols list is {symbols}, expected {expected}")
 
