@@ -25,6 +25,11 @@ target=arm64-apple-macos11
 # vector maths, Apple silicon. The libraries the tests look for are this
 # machine's (configure only looks at them); install_name_tool is never run,
 # and there is no Apple SDK to pick a sysroot per architecture from.
+# The folder is made afresh; only a build folder (or nothing) is removed.
+if [ -e "$build" ] && [ ! -f "$build/CMakeCache.txt" ]; then
+  echo "error: $build exists and is no build folder; name another" >&2
+  exit 1
+fi
 rm -rf "$build"
 configure=(cmake -S "$root" -B "$build" -G Ninja
   -DCMAKE_SYSTEM_NAME=Darwin -DCMAKE_SYSTEM_PROCESSOR=arm64
