@@ -7,6 +7,7 @@ Reads what CMake generated (the bundle's Info.plist, PkgInfo and exported-
 symbols list, the Ninja build graph and the install script) and fails with
 every difference from the bundle a Mac should get.
 """
+import functools
 import plistlib
 import re
 import shlex
@@ -50,15 +51,21 @@ def ninja(build, *args):
                           text=True).stdout
 
 
-def object_sources(build):
-    """Source paths (relative to the repository) of every object in the build graph."""
-    sources = set()
-    for line in ninja(build, "targets", "all").splitlines():
+@functools.cache
+def outputs(build):
+    """Every output of the build graph."""
+    return [line.split(": ")[0] for line in ninja(build, "targets", "all").splitlines()]
+
+
+def object_files(build):
+    """Object file of each source (path relative to the repository) in the build graph."""
+    objects = {}
+    for output in outputs(build):
         # <folder>/CMakeFiles/<target>.dir/<path in the folder>.o
-        match = re.match(r"(?:(\S*)/)?CMakeFiles/[^/]+\.dir/(\S+)\.o: ", line)
+        match = re.fullmatch(r"(?:(\S*)/)?CMakeFiles/[^/]+\.dir/(\S+)\.o", output)
         if match:
-            sources.add(f"{match.group(1)}/{match.group(2)}" if match.group(1) else match.group(2))
-    return sources
+            objects[f"{match.group(1)}/{match.group(2)}" if match.group(1) else match.group(2)] = output
+    return objects
 
 
 def read_plist(bundle):
@@ -135,21 +142,17 @@ def platform_sources(root, suffixes):
 
 
 def check_sources(build, root):
-    sources = object_sources(build)
+    objects = object_files(build)
     mac_sources = platform_sources(root, ("_mac.cpp", "_mac.mm"))
     expect("sdk/module_entry_mac.cpp" in mac_sources, "no macOS sources found in the tree")
     for source in mac_sources:
-        expect(source in sources, f"{source} is not built for macOS")
+        expect(source in objects, f"{source} is not built for macOS")
     for source in platform_sources(root, ("_linux.cpp", "_x11.cpp")) + LINUX_SOURCES:
-        expect(source not in sources, f"{source} is built for macOS")
-    for name in ("bridged_web_view_mac.mm", "hosted_bank_mac.mm", "ui_scheme_handler_mac.mm"):
-        built = next((path for path in sources if path.endswith(name)), None)
-        if built:
-            objects = [line.split(":")[0] for line in ninja(build, "targets", "all").splitlines()
-                       if line.split(":")[0].endswith(name + ".o")]
-            command = ninja(build, "commands", "-s", objects[0])
-            expect("-fobjc-arc" in command and "-x objective-c++" in command,
-                   f"{name} is not compiled as Objective-C++ under ARC")
+        expect(source not in objects, f"{source} is built for macOS")
+    for source in (source for source in mac_sources if source.endswith(".mm") and source in objects):
+        command = ninja(build, "commands", "-s", objects[source])
+        expect("-fobjc-arc" in command and "-x objective-c++" in command,
+               f"{source} is not compiled as Objective-C++ under ARC")
 
 
 def check_fixtures(build):
@@ -157,31 +160,32 @@ def check_fixtures(build):
         bundle = build / "tests" / "integration" / "render_tool" / f"{fixture}.vst3"
         plist = read_plist(bundle)
         expect(plist.get("CFBundleExecutable") == fixture, f"fixture {fixture}: wrong CFBundleExecutable")
-        expect(f"{fixture}.vst3/Contents/MacOS/{fixture}:" in ninja(build, "targets", "all"),
-               f"fixture {fixture} is not built as {fixture}.vst3/Contents/MacOS/{fixture}")
+        binary = f"tests/integration/render_tool/{fixture}.vst3/Contents/MacOS/{fixture}"
+        expect(binary in outputs(build), f"fixture {fixture} is not built as {binary}")
+
+
+def kernel_compile_command(build):
+    return ninja(build, "commands", "-s", object_files(build)["kernel/voice_mix.cpp"])
 
 
 def compile_architectures(build):
-    """The -arch values of the kernel's compile commands."""
-    command = next(line for line in ninja(build, "commands", "-s", kernel_object(build)).splitlines())
-    return re.findall(r"-arch (\S+)", command)
+    return re.findall(r"-arch (\S+)", kernel_compile_command(build))
 
 
-def kernel_object(build):
-    return next(line.split(":")[0] for line in ninja(build, "targets", "all").splitlines()
-                if line.split(":")[0].endswith("voice_mix.cpp.o") and "pendula_kernel.dir" in line)
+def kernel_prefix(build):
+    header = (build / "generated" / "pendula" / "build_settings.h").read_text()
+    return re.search(r'PENDULA_KERNEL_PREFIX "([^"]+)"', header).group(1)
 
 
 def main():
     mode, build = sys.argv[1], Path(sys.argv[2]).resolve()
-    sources = object_sources(build)
-    avx2 = any(source.endswith("kernel/voice_mix_avx2.cpp") for source in sources)
+    avx2 = "kernel/voice_mix_avx2.cpp" in object_files(build)
     if mode == "default":
         check_module(build, kernel_prefix(build))
         check_sources(build, Path(__file__).resolve().parent.parent)
         check_fixtures(build)
         expect(compile_architectures(build) == ["arm64"], f"compiled for {compile_architectures(build)}, not arm64")
-        expect("-mmacosx-version-min=11.0" in ninja(build, "commands", "-s", kernel_object(build)),
+        expect("-mmacosx-version-min=11.0" in kernel_compile_command(build),
                "the deployment target is not macOS 11.0")
         expect(not avx2, "the arm64 build compiles the AVX2 loops")
     elif mode == "renamed":
@@ -198,11 +202,6 @@ def main():
     for failure in failures:
         print(f"FAIL: {failure}", file=sys.stderr)
     return 1 if failures else 0
-
-
-def kernel_prefix(build):
-    header = (build / "generated" / "pendula" / "build_settings.h").read_text()
-    return re.search(r'PENDULA_KERNEL_PREFIX "([^"]+)"', header).group(1)
 
 
 if __name__ == "__main__":
