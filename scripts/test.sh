@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
-# Runs every test: the macOS sources type-checked; the kernel and the engine
-# built alone with their unit tests; the main build (warnings as errors) with
-# all unit, integration and real-time tests, and its portable sources compiled
-# once more with libc++; the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer; the concurrency tests under ThreadSanitizer; and
-# each fuzzer for a short bounded time.
+# Runs every test: the macOS build configured here and checked and the macOS
+# sources type-checked (no Mac needed); the kernel and the engine built alone
+# with their unit tests; the main build (warnings as errors) with all unit,
+# integration and real-time tests, and its portable sources compiled once more
+# with libc++; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
+# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
+# bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -17,6 +18,9 @@ run_tests() {
 
 echo "== macOS sources type-checked against our interface stubs"
 scripts/check-macos-sources.sh
+
+echo "== macOS bundle: the build configured for arm64 macOS, its Info.plist, layout, link and signing steps"
+scripts/check-macos-bundle.sh
 
 echo "== kernel and engine alone (an upward dependency of either breaks this build)"
 scripts/build.sh build-engine-only -DPENDULA_ENGINE_ONLY=ON -DPENDULA_WERROR=ON
