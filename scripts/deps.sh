@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# Installs the Debian packages listed in scripts/debian-packages.txt that are
-# not installed yet: with apt-get as root, through sudo otherwise.
+# Installs the Debian packages listed in scripts/debian-packages.txt (or in
+# the list given) that are not installed yet: with apt-get as root, through
+# sudo otherwise.
+# usage: scripts/deps.sh [package list]
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+list="${1:-$here/debian-packages.txt}"
 
 missing=()
 while read -r line; do
@@ -12,7 +15,7 @@ while read -r line; do
   if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
     missing+=("$package")
   fi
-done < "$here/debian-packages.txt"
+done < "$list"
 
 [ ${#missing[@]} -eq 0 ] && exit 0
 
