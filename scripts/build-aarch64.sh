@@ -11,17 +11,11 @@ root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 folder="${1:-build-aarch64}"
 shift || true
 
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
-  echo "error: the arm64 packages and the emulator's registration need root or sudo" >&2
-  exit 1
-fi
+source "$root/scripts/as-root.sh"
 
 if ! dpkg --print-foreign-architectures | grep -qx arm64; then
   echo "Enabling the arm64 architecture for Debian packages"
+  find_as_root "enabling the arm64 architecture" || exit 1
   "${as_root[@]}" dpkg --add-architecture arm64
   "${as_root[@]}" apt-get update
 fi
@@ -31,9 +25,11 @@ fi
 # the kernel hands those to qemu through binfmt_misc.
 binfmt=/proc/sys/fs/binfmt_misc
 if [ ! -e "$binfmt/register" ]; then
+  find_as_root "mounting binfmt_misc" || exit 1
   "${as_root[@]}" mount -t binfmt_misc binfmt_misc "$binfmt"
 fi
 if ! grep -qx enabled "$binfmt/qemu-aarch64" 2>/dev/null; then
+  find_as_root "registering qemu-aarch64 with binfmt_misc" || exit 1
   "${as_root[@]}" update-binfmts --enable qemu-aarch64
 fi
 

@@ -20,14 +20,8 @@ done < "$list"
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "Installing Debian packages: ${missing[*]}"
-if [ "$(id -u)" -eq 0 ]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
-  echo "error: these packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
-  exit 1
-fi
+source "$here/as-root.sh"
+find_as_root "installing ${missing[*]}" || exit 1
 export DEBIAN_FRONTEND=noninteractive
 if ! "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"; then
   "${as_root[@]}" apt-get update

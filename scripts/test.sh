@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs every test: the kernel and the engine built alone with their unit
 # tests; the main build (warnings as errors) with all unit, integration and
-# real-time tests; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
+# real-time tests; the aarch64 cross build with all its tests under qemu-user
+# and its renders compared byte for byte with the main build's; the main
+# build again under AddressSanitizer and UndefinedBehaviorSanitizer;
 # the concurrency tests under ThreadSanitizer; and each fuzzer for a short
 # bounded time.
 set -euo pipefail
@@ -21,6 +23,11 @@ run_tests build-engine-only
 echo "== main build"
 scripts/build.sh build -DPENDULA_WERROR=ON
 run_tests build
+
+echo "== aarch64 cross build: its tests under qemu-user, its renders against the main build's"
+scripts/build-aarch64.sh build-aarch64
+run_tests build-aarch64
+scripts/compare-aarch64-renders.sh build build-aarch64
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPENDULA_SANITIZE=address -DPENDULA_BUILD_BENCHMARKS=OFF
