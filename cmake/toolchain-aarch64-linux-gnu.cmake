@@ -13,8 +13,8 @@ set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
 find_program(PENDULA_QEMU_AARCH64 qemu-aarch64 REQUIRED)
 set(CMAKE_CROSSCOMPILING_EMULATOR "${PENDULA_QEMU_AARCH64}")
 
-# Libraries, headers and CMake packages of the target only; the build's own
-# programs (pkg-config, git, Python) are the host's.
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+# The library architecture above makes find_library and find_package look in
+# the arm64 folders; pkg-config is the host's program, reading only the
+# target's descriptions.
 set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgconfig")
 set(ENV{PKG_CONFIG_PATH} "")
