@@ -3,9 +3,10 @@
 # sources type-checked (no Mac needed); the kernel and the engine built alone
 # with their unit tests; the main build (warnings as errors) with all unit,
 # integration and real-time tests, and its portable sources compiled once more
-# with libc++; the same under AddressSanitizer and UndefinedBehaviorSanitizer;
-# the concurrency tests under ThreadSanitizer; and each fuzzer for a short
-# bounded time.
+# with libc++; the aarch64 cross build with all its tests under qemu-user and
+# its renders compared byte for byte with the main build's; the main build
+# again under AddressSanitizer and UndefinedBehaviorSanitizer; the concurrency
+# tests under ThreadSanitizer; and each fuzzer for a short bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
@@ -32,6 +33,11 @@ run_tests build
 
 echo "== portable sources with clang and libc++ (the standard library of macOS)"
 scripts/check-libcxx.sh build
+
+echo "== aarch64 cross build: its tests under qemu-user, its renders against the main build's"
+scripts/build-aarch64.sh build-aarch64
+run_tests build-aarch64
+scripts/compare-aarch64-renders.sh build build-aarch64
 
 echo "== AddressSanitizer + UndefinedBehaviorSanitizer"
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DPENDULA_SANITIZE=address -DPENDULA_BUILD_BENCHMARKS=OFF
