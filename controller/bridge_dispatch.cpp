@@ -119,7 +119,10 @@ void LirexController::loadFactoryPresetFromPage(const FactoryPresetMessage& mess
     if (message.id != LIREX_FACTORY_PRESETS[index].id) continue;
     const ParamValue value = static_cast<double>(index) / (LIREX_FACTORY_PRESET_COUNT - 1);
     beginEdit(kFactoryProgramListId);
-    setParamNormalized(kFactoryProgramListId, value);
+    // Chosen on the page, the program it already holds is applied again:
+    // that is how a musician drops the edits made since.
+    EditControllerEx1::setParamNormalized(kFactoryProgramListId, value);
+    selectFactoryProgram(static_cast<uint32>(index));
     performEdit(kFactoryProgramListId, value);
     endEdit(kFactoryProgramListId);
     return;

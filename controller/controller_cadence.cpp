@@ -1,6 +1,7 @@
-// The cadence: 30 times a second the controller asks the processor for its
-// transport and drains its feeds. The processor answers with messages of its
-// own (controller_notify.cpp) whenever it has something to report.
+// The cadence: 30 times a second the controller delivers the restart
+// notifications it held back, asks the processor for its transport and
+// drains its feeds. The processor answers with messages of its own
+// (controller_notify.cpp) whenever it has something to report.
 #include "controller/lirex_controller.h"
 
 #include "messages/message_ids.h"
@@ -13,8 +14,17 @@ using namespace Steinberg::Vst;
 namespace lirex {
 
 void LirexController::tickCadence() {
+  deliverPendingRestart();
   pollTransport();
   drainProcessorFeeds();
+}
+
+void LirexController::deliverPendingRestart() {
+  const int32 flags = pendingRestartFlags;
+  // Cleared first: the host may call back into the controller from inside
+  // restartComponent.
+  pendingRestartFlags = 0;
+  if (flags && componentHandler) componentHandler->restartComponent(flags);
 }
 
 void LirexController::pollTransport() {

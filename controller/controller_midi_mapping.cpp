@@ -34,11 +34,13 @@ tresult PLUGIN_API LirexController::getMidiControllerAssignment(int32 busIndex, 
   return kResultFalse;
 }
 
-void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) {
+void LirexController::adoptCcMap(const CcMap& map, bool notifyPage) { takeCcMap(map, notifyPage, true); }
+
+void LirexController::takeCcMap(const CcMap& map, bool notifyPage, bool tellProcessor) {
   ccMap = map;
   ccMapSet = true;
-  if (componentHandler) componentHandler->restartComponent(kMidiCCAssignmentChanged);
-  sendCcMapToProcessor();
+  requestRestart(kMidiCCAssignmentChanged);
+  if (tellProcessor) sendCcMapToProcessor();
   lifecycleFeed.record(DiagnosticLifecycleKind::CcMapChanged, -1).addNumber("bindings", ccMap.count);
   lifecycleFeed.publishLast();
   if (notifyPage && pageBridge.connected()) {

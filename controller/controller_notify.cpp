@@ -1,9 +1,10 @@
 // Messages from the processor, handed to the parts their facts belong to:
-// transport, host configuration, runtime diagnostics, lifecycle events and
-// bank replies.
+// transport, host configuration, runtime diagnostics, lifecycle events, bank
+// replies and the component state the host restored.
 #include "controller/lirex_controller.h"
 
 #include "messages/message_ids.h"
+#include "state/state_stream.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 
@@ -84,6 +85,11 @@ tresult PLUGIN_API LirexController::notify(IMessage* message) {
       std::memcpy(&facts, payload.bytes, sizeof facts);
       hostFacts.adopt(facts);
     }
+  } else if (is(message_id::kComponentState)) {
+    const Payload payload = jsonPayload(*message);
+    if (payload.present && payload.size <= kMaxStateStreamBytes)
+      restoreComponentState(std::string(static_cast<const char*>(payload.bytes), payload.size),
+                            RestoreSource::Processor);
   } else if (is(message_id::kRuntimeDiagnostics)) {
     const Payload payload = jsonPayload(*message);
     if (payload.present && payload.size >= 1 && payload.size <= kLargestRuntimeReport)

@@ -32,12 +32,20 @@ tresult PLUGIN_API LirexController::setParamNormalized(ParamID id, ParamValue va
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
   if (result != kResultOk) return result;
   if (id == kFactoryProgramListId) {
-    applyFactoryPreset(factoryProgramIndex(value));
-    if (componentHandler) componentHandler->restartComponent(kParamValuesChanged);
+    const uint32 index = factoryProgramIndex(value);
+    if (heldProgram != index) selectFactoryProgram(index);
   } else {
     pageBridge.reportParamChange(id, value);
   }
   return result;
+}
+
+void LirexController::selectFactoryProgram(uint32 index) {
+  heldProgram = index;
+  applyFactoryPreset(index);
+  // The edits have told the host every value; the restart only asks it to
+  // refresh what it shows.
+  requestRestart(kParamValuesChanged);
 }
 
 void LirexController::editParameter(ParamID id, ParamValue normalized) {

@@ -14,21 +14,35 @@ namespace lirex {
 tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   if (!stream) return kResultFalse;
   const std::optional<std::string> document = readStateStream(*stream);
-  StateChunk chunk;
-  if (!document || !parseStateJson(document->data(), document->size(), chunk)) return kResultFalse;
+  if (!document || !restoreComponentState(*document, RestoreSource::Host)) return kResultFalse;
+  return kResultOk;
+}
 
-  presets.noteStateBytes(static_cast<int64>(document->size()));
+// A host that calls both the processor's setState and setComponentState
+// restores the same document twice: the second pass sets the same values,
+// and the restart requests of both reach the host as one at the next tick.
+bool LirexController::restoreComponentState(const std::string& document, RestoreSource source) {
+  StateChunk chunk;
+  if (!parseStateJson(document.data(), document.size(), chunk)) return false;
+
+  presets.noteStateBytes(static_cast<int64>(document.size()));
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
     if (chunk.params[i]) restoreParameter(i, *chunk.params[i]);
-  if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
+  double normalized[LIREX_PARAM_COUNT];
+  currentNormalizedValues(normalized);
+  presets.recognizeFactoryPreset(normalized);
+  const bool fromProcessor = source == RestoreSource::Processor;
+  // The host restored the processor alone and has not seen these values.
+  if (fromProcessor) requestRestart(kParamValuesChanged);
+  if (chunk.ccMap) takeCcMap(*chunk.ccMap, true, !fromProcessor);
   bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");
 
   lifecycleFeed.record(DiagnosticLifecycleKind::StateRestored, -1)
-      .addNumber("stateBytes", static_cast<double>(document->size()))
-      .addString("source", "component");
+      .addNumber("stateBytes", static_cast<double>(document.size()))
+      .addString("source", fromProcessor ? "processor" : "component");
   lifecycleFeed.publishLast();
-  return kResultOk;
+  return true;
 }
 
 tresult PLUGIN_API LirexController::getState(IBStream* stream) {

@@ -36,6 +36,7 @@
 #include "public.sdk/source/vst/vsteditcontroller.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -109,7 +110,8 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void onEditorClosed() override;
   void onEditorError(const char* reason) override;
 
-  // ---- cadence: polls the processor; the platform clock, the editor's
+  // ---- cadence: delivers the restart notifications asked for since the
+  // last tick, then polls the processor; the platform clock, the editor's
   // timer and the diagnostic exports call it.
   void tickCadence();
   // 1 / feed rate (30 Hz when none was asked for), limited to 1..30 Hz.
@@ -150,6 +152,10 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   Steinberg::tresult sendToProcessor(const char* messageId, const std::string* payload);
 
   // controller_parameters.cpp
+  // The program-change parameter selected factory program index (the page's
+  // preset menu included): the preset is applied and becomes the program
+  // the parameter holds.
+  void selectFactoryProgram(Steinberg::uint32 index);
   // Loads factory preset 0..6 into the parameters and reports each value to
   // the host as a complete edit; other indices do nothing.
   void applyFactoryPreset(Steinberg::uint32 index);
@@ -160,7 +166,18 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void currentPlainValues(double (&plain)[LIREX_PARAM_COUNT]);
 
   // controller_midi_mapping.cpp
+  // adoptCcMap; tellProcessor is clear for a map the processor sent itself.
+  void takeCcMap(const CcMap& map, bool notifyPage, bool tellProcessor);
   void sendCcMapToProcessor();
+
+  // controller_state.cpp
+  // Where a restored component state document came from: the host's
+  // setComponentState, or the processor after the host restored it alone.
+  enum class RestoreSource { Host, Processor };
+  // Applies a component state document to the parameters (no edits reach
+  // the host), the preset facts, the CC map and the pad overrides; false,
+  // with nothing changed, when it does not parse.
+  bool restoreComponentState(const std::string& document, RestoreSource source);
 
   // bridge_dispatch.cpp: one table of the page's message types, each with
   // the record it carries and its handler.
@@ -192,6 +209,12 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void unsubscribeFromPage();
 
   // controller_cadence.cpp
+  // Asks the host to re-read what flags name, on the next cadence tick:
+  // never from inside a host's call into the controller, where some hosts
+  // wait on themselves for ever. Without a cadence the request is never
+  // delivered; the host then learns the values through the edits it gets.
+  void requestRestart(Steinberg::int32 flags) { pendingRestartFlags |= flags; }
+  void deliverPendingRestart();
   void pollTransport();
   void drainProcessorFeeds();
   static void cadenceClockTick(void* controller);
@@ -210,6 +233,13 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
 
   CcMap ccMap;
   bool ccMapSet = false;
+
+  // The factory program index the program-change parameter selected last.
+  // The same index again selects nothing: hosts resend the value they hold
+  // (some after a project's state was restored), and it must not wipe an
+  // edit or the restored values.
+  std::optional<Steinberg::uint32> heldProgram;
+  Steinberg::int32 pendingRestartFlags = 0;
 
   void* cadenceClock = nullptr;
 };

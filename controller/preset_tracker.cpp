@@ -4,6 +4,16 @@
 
 namespace lirex {
 
+namespace {
+
+bool sameAtSinglePrecision(const double* a, const double* b) {
+  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
+    if (static_cast<float>(a[i]) != static_cast<float>(b[i])) return false;
+  return true;
+}
+
+}  // namespace
+
 PresetTracker::PresetTracker() : presetState(emptyPresetStateFacts()) {}
 
 void PresetTracker::noteFactoryPreset(const lirex_factory_preset& preset) {
@@ -20,11 +30,17 @@ void PresetTracker::noteBankPreset(const std::string& id, const std::string& nam
 
 void PresetTracker::noteStateBytes(int64_t bytes) { presetState.lastStateBytes = bytes; }
 
-bool PresetTracker::dirty(Values normalized) const {
-  if (!applied) return false;
-  for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (normalized[i] != appliedValues[i]) return true;
+bool PresetTracker::recognizeFactoryPreset(Values normalized) {
+  for (const lirex_factory_preset& preset : LIREX_FACTORY_PRESETS) {
+    if (!preset.normalized_values || !sameAtSinglePrecision(normalized.data(), preset.normalized_values)) continue;
+    noteFactoryPreset(preset);
+    return true;
+  }
   return false;
+}
+
+bool PresetTracker::dirty(Values normalized) const {
+  return applied && !sameAtSinglePrecision(normalized.data(), appliedValues);
 }
 
 const PresetStateFacts& PresetTracker::refresh(Values normalized) {

@@ -1,8 +1,10 @@
 // PresetTracker: the controller's picture of presets for the page's hello
 // and the diagnostics: which preset was loaded last (factory or bank), the
 // size of the last state document, and the dirty rule, which compares the
-// current parameter values with the factory preset applied last. Main thread
-// only.
+// current parameter values with the factory preset applied last. Values are
+// compared at single precision: many hosts keep parameters as floats and
+// echo a preset's values rounded, which must not count as an edit. Main
+// thread only.
 #pragma once
 
 #include "diagnostics/preset_state_facts.h"
@@ -29,6 +31,10 @@ class PresetTracker {
   // keeps its baseline.
   void noteBankPreset(const std::string& id, const std::string& name);
   void noteStateBytes(int64_t bytes);
+  // Restored values that are those of a factory preset make it the current
+  // preset, as if it had been applied; other values leave the facts alone
+  // (the preset applied last then shows as modified). True when one matched.
+  bool recognizeFactoryPreset(Values normalized);
 
   // True once any value differs from the factory preset applied last; false
   // while none has been applied.

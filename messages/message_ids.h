@@ -32,5 +32,8 @@ inline constexpr char kTransport[] = "lirex.diag.transport";
 inline constexpr char kSignal[] = "lirex.diag.signal";
 inline constexpr char kHostFacts[] = "lirex.diag.hostFacts";
 inline constexpr char kRuntimeDiagnostics[] = "lirex.runtimeDiagnostics";
+// The component state document the host has just restored with setState,
+// so that the controller learns it from hosts that never hand it over.
+inline constexpr char kComponentState[] = "lirex.componentState";
 
 }  // namespace lirex::message_id

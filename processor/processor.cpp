@@ -52,6 +52,8 @@ tresult PLUGIN_API LirexProcessor::setActive(TBool state) {
   return kResultOk;
 }
 
+tresult PLUGIN_API LirexProcessor::setProcessing(TBool /*state*/) { return kResultOk; }
+
 tresult PLUGIN_API LirexProcessor::canProcessSampleSize(int32 symbolicSampleSize) {
   return symbolicSampleSize == kSample32 ? kResultTrue : kResultFalse;
 }

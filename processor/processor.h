@@ -54,6 +54,10 @@ class LirexProcessor : public Steinberg::Vst::AudioEffect {
   Steinberg::tresult PLUGIN_API canProcessSampleSize(Steinberg::int32 symbolicSampleSize) SMTG_OVERRIDE;
   Steinberg::uint32 PLUGIN_API getLatencySamples() SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API setupProcessing(Steinberg::Vst::ProcessSetup& setup) SMTG_OVERRIDE;
+  // Hosts expect kResultOk; some refuse a plug-in that answers the SDK's
+  // kNotImplemented. The engine needs no notice: it renders whatever blocks
+  // it is given.
+  Steinberg::tresult PLUGIN_API setProcessing(Steinberg::TBool state) SMTG_OVERRIDE;
   Steinberg::tresult PLUGIN_API process(Steinberg::Vst::ProcessData& data) SMTG_OVERRIDE;
 
   OBJ_METHODS(LirexProcessor, AudioEffect)

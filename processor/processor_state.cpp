@@ -1,13 +1,15 @@
 // The component state the host keeps in its projects: the JSON state document
 // of the parameter targets, the variation, the CC map and the pad overrides.
-// Main thread; the targets reach the audio thread through the engine's
-// republishing at its next quantum.
+// A restored document is passed on to the edit controller. Main thread; the
+// targets reach the audio thread through the engine's republishing at its
+// next quantum.
 #include "processor/processor.h"
 
-#include "state/state_stream.h"
+#include "messages/message_ids.h"
+#include "processor/message_payload.h"
 #include "state/state_reader.h"
+#include "state/state_stream.h"
 #include "state/state_writer.h"
-
 
 using namespace Steinberg;
 
@@ -36,6 +38,9 @@ tresult PLUGIN_API LirexProcessor::setState(IBStream* state) {
   if (chunk.variation && *chunk.variation >= 0) engine.setVariation(*chunk.variation);
   if (chunk.ccMap) ccMap = chunk.ccMap;
   restoreSoundPackState(chunk);
+  // Some hosts never hand the restored state to the controller; it learns it
+  // from here (hosts that do hand it over restore the same values twice).
+  sendJsonMessage(*this, message_id::kComponentState, *bytes);
   return kResultOk;
 }
 

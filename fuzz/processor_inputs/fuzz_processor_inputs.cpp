@@ -66,6 +66,10 @@ class CheckingPeer : public IConnectionPoint {
       if (outcome == "ok" || outcome == payload || !isRefusalName(outcome)) std::abort();
     } else if (id == "lirex.runtimeDiagnostics") {
       if (payload.empty() || payload.front() != '{' || payload.back() != '}') std::abort();
+    } else if (id == "lirex.componentState") {
+      // Only a document the processor accepted is passed on.
+      lirex::StateChunk chunk;
+      if (!lirex::parseStateJson(payload.data(), payload.size(), chunk)) std::abort();
     } else if (id != "lirex.diag.hostFacts" || size != sizeof(lirex::HostFacts)) {
       std::abort();
     }

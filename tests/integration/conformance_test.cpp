@@ -207,8 +207,8 @@ TEST(Conformance, LifecycleCallsInEveryOrder) {
     std::vector<Step> steps;
   } rows[] = {
       {"the usual order",
-       {{"setup", kResultOk}, {"activate", kResultOk}, {"processing on", kAnyResult}, {"process", kResultOk},
-        {"processing off", kAnyResult}, {"deactivate", kResultOk}}},
+       {{"setup", kResultOk}, {"activate", kResultOk}, {"processing on", kResultOk}, {"process", kResultOk},
+        {"processing off", kResultOk}, {"deactivate", kResultOk}}},
       {"process before any setup", {{"process", kResultFalse}}},
       {"activate without setup", {{"activate", kResultOk}, {"process", kResultOk}, {"deactivate", kResultOk}}},
       {"activate and deactivate twice",

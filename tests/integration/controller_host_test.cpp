@@ -34,6 +34,7 @@ class ControllerHostTest : public ::testing::Test {
     controller = plugin->controller();
     plugin->componentHandler().clear();
   }
+  void tick() { ASSERT_TRUE(plugin->tickControllerCadence()); }
   std::unique_ptr<HostedPlugin> plugin;
   IEditController* controller = nullptr;
 };
@@ -94,8 +95,8 @@ TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
   } cases[] = {
       {1.0, 0.7083333333333334},   // index 6, "Cathedral Fourth"
       {0.5, 0.75},                 // 3.0 exactly: "Tritone Web"
-      {0.58, 0.75},                // 3.48 goes down
       {0.59, 0.5},                 // 3.54: "Unison Drift"
+      {0.58, 0.75},                // 3.48 goes down
       {0.0, 0.7916666666666666},   // "Pure Fifth"
       {1.0 / 12, 0.6666666666666666},  // 0.5 rounds away from zero: "Golden Third"
   };
@@ -104,10 +105,10 @@ TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
     ASSERT_EQ(controller->setParamNormalized(kProgramChange, c.value), kResultOk);
     EXPECT_EQ(controller->getParamNormalized(lirex::kParamOsc2Interval), c.osc2Interval) << c.value;
 
-    // Every parameter is reported as a complete edit, then the host is told
-    // to re-read the values.
+    // Every parameter is reported as a complete edit; the host is told to
+    // re-read the values on the next tick, once its call has returned.
     const auto& calls = plugin->componentHandler().calls();
-    ASSERT_EQ(calls.size(), 21u * 3 + 1) << c.value;
+    ASSERT_EQ(calls.size(), 21u * 3) << c.value;
     for (ParamID i = 0; i < 21; ++i) {
       EXPECT_EQ(calls[i * 3].kind, Kind::BeginEdit);
       EXPECT_EQ(calls[i * 3 + 1].kind, Kind::PerformEdit);
@@ -115,6 +116,8 @@ TEST_F(ControllerHostTest, ProgramChangeLoadsTheRoundedPreset) {
       EXPECT_EQ(calls[i * 3 + 1].value, controller->getParamNormalized(i));
       EXPECT_EQ(calls[i * 3 + 2].kind, Kind::EndEdit);
     }
+    tick();
+    ASSERT_EQ(calls.size(), 21u * 3 + 1) << c.value;
     EXPECT_EQ(calls.back().kind, Kind::Restart);
     EXPECT_EQ(calls.back().flags, kParamValuesChanged);
   }
@@ -139,6 +142,8 @@ TEST_F(ControllerHostTest, OwnStateCarriesTheCcMapTheHostMapsBy) {
   EXPECT_EQ(controllerState(controller),
             R"({"ccMap":{"version":1,"bindings":[{"cc":74,"path":"lfo1.rate","curve":"exp"},)"
             R"({"cc":1,"path":"lfo1.depth","channel":3}]}})");
+  EXPECT_TRUE(plugin->componentHandler().calls().empty()) << "not from inside the host's call";
+  tick();
   ASSERT_EQ(plugin->componentHandler().calls().size(), 1u);
   EXPECT_EQ(plugin->componentHandler().calls()[0].flags, kMidiCCAssignmentChanged);
 

@@ -170,12 +170,16 @@ TEST_F(ProcessorSoundPacksTest, RestoredBankReferenceIsTriedWhereItPoints) {
                                  R"("sampler":{"v":1,"pads":{"z":{"gain":0.5}}},"bank":)" +
                                  row.bank + "}";
     ASSERT_EQ(pendula::harness::restoreComponentState(*plugin->component(), document), kResultOk);
+    // The restored document goes to the controller last, after the bank's report.
+    ASSERT_FALSE(peer->received.empty());
+    EXPECT_EQ(peer->received.back().id, "lirex.componentState");
+    EXPECT_EQ(peer->received.back().json, document);
     if (row.outcome) {
-      ASSERT_EQ(peer->received.size(), 1u);
+      ASSERT_EQ(peer->received.size(), 2u);
       expectNewestLoadRecord(peer->received[0].json.value_or(""), ++sequence, row.code, *row.outcome, row.message,
                              row.source);
     } else {
-      EXPECT_TRUE(peer->received.empty());
+      EXPECT_EQ(peer->received.size(), 1u);
     }
     ++sequence;  // the recall of a bank this build does not contain
 

@@ -25,6 +25,7 @@ tresult PLUGIN_API RecordingComponentHandler::endEdit(ParamID id) {
 }
 
 tresult PLUGIN_API RecordingComponentHandler::restartComponent(int32 flags) {
+  if (hostCallDepth > 0) ++reentrant;
   recorded.push_back({Kind::Restart, 0, 0.0, flags});
   return kResultOk;
 }

@@ -1,5 +1,6 @@
 // A component handler that records every call the controller makes, so tests
-// can check what a host would have been told.
+// can check what a host would have been told, and notes the restart requests
+// that come while the host is still inside its own call.
 #pragma once
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -32,8 +33,29 @@ class RecordingComponentHandler : public Steinberg::Vst::IComponentHandler {
   const std::vector<Call>& calls() const { return recorded; }
   void clear() { recorded.clear(); }
 
+  // Restart requests that arrived while the host was still inside one of
+  // its calls into the plug-in (see HostCall). A host that serialises its
+  // calls may wait on itself for ever when that happens.
+  int reentrantRestarts() const { return reentrant; }
+
  private:
+  friend class HostCall;
   std::vector<Call> recorded;
+  int hostCallDepth = 0;
+  int reentrant = 0;
+};
+
+// Marks the time a host spends inside one call into the plug-in: put the
+// call in a scope that holds one.
+class HostCall {
+ public:
+  explicit HostCall(RecordingComponentHandler& handler) : handler(handler) { ++handler.hostCallDepth; }
+  ~HostCall() { --handler.hostCallDepth; }
+  HostCall(const HostCall&) = delete;
+  HostCall& operator=(const HostCall&) = delete;
+
+ private:
+  RecordingComponentHandler& handler;
 };
 
 }  // namespace pendula::harness

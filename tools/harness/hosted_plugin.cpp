@@ -178,6 +178,12 @@ tresult HostedPlugin::syncControllerFromComponent() {
   return controller_->setComponentState(streamOf(*state));
 }
 
+bool HostedPlugin::tickControllerCadence() const {
+  using TickFn = int32_t (*)(FUnknown*);
+  const auto tick = reinterpret_cast<TickFn>(module->symbol("lirexTickDiagnosticCadence"));
+  return tick && controller_ && tick(controller_) == 1;
+}
+
 tresult HostedPlugin::notifyComponent(const char* messageId, const void* json, uint32 size) {
   if (!componentConnection) return kResultFalse;
   std::optional<std::string> payload;

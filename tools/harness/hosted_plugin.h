@@ -75,6 +75,11 @@ class HostedPlugin {
   // Hands the component state to the controller, as hosts do after loading.
   Steinberg::tresult syncControllerFromComponent();
 
+  // One tick of the controller's cadence through the module's diagnostic
+  // export, as the host's run loop would give it; false when the module or
+  // the controller refuses.
+  bool tickControllerCadence() const;
+
   // Sends a message from the host to the component or the controller.
   Steinberg::tresult notifyComponent(const char* messageId, const void* json = nullptr, Steinberg::uint32 size = 0);
 

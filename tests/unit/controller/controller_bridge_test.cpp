@@ -115,8 +115,8 @@ TEST_F(ControllerTest, FactoryPresetFromThePage) {
   ASSERT_GE(calls.size(), 2u);
   EXPECT_EQ(calls.front().kind, Kind::BeginEdit);
   EXPECT_EQ(calls.front().id, kFactoryProgramListId);
-  // Inside: the 21 edits of the preset and the host's restart; then the
-  // program change itself is performed and closed.
+  // Inside: the 21 edits of the preset; then the program change itself is
+  // performed and closed.
   EXPECT_EQ(calls[calls.size() - 2].kind, Kind::PerformEdit);
   EXPECT_EQ(calls[calls.size() - 2].id, kFactoryProgramListId);
   EXPECT_EQ(calls[calls.size() - 2].value, 2.0 / 6);
@@ -201,7 +201,8 @@ TEST_F(ControllerTest, StateRequestAndStateFromThePage) {
   EXPECT_EQ(calls[1].kind, Kind::PerformEdit);
   EXPECT_EQ(calls[1].value, 0.25);
   EXPECT_EQ(calls[2].kind, Kind::EndEdit);
-  EXPECT_EQ(calls.back().flags, kMidiCCAssignmentChanged);
+  controller->tickCadence();
+  EXPECT_EQ(edits().back().flags, kMidiCCAssignmentChanged);
   EXPECT_EQ(pageMessages("lirex.paramChanged").size(), 1u);
   EXPECT_EQ(pageMessages("lirex.ccMapChanged").size(), 1u);
   ASSERT_EQ(pageMessages("lirex.bankState").size(), 1u);
@@ -218,6 +219,8 @@ TEST_F(ControllerTest, CcMapFromThePage) {
   deliver(R"({"type":"lirex.setCcMap","map":[]})");
   ASSERT_EQ(pageMessages("lirex.ccMapChanged").size(), 1u);
   EXPECT_EQ(pageMessages("lirex.ccMapChanged")[0], R"({"type":"lirex.ccMapChanged","map":{"version":1,"bindings":[]}})");
+  EXPECT_TRUE(edits().empty()) << "the host hears of the new map on the next tick";
+  controller->tickCadence();
   ASSERT_EQ(edits().size(), 1u);
   EXPECT_EQ(edits()[0].flags, kMidiCCAssignmentChanged);
   ASSERT_EQ(peer->withId("lirex.ccMap").size(), 1u);

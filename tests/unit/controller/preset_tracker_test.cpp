@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <iterator>
 
@@ -38,6 +39,32 @@ TEST(PresetTracker, DirtyAgainstTheFactoryPresetAppliedLast) {
   EXPECT_FALSE(presets.dirty(values.normalized));
   EXPECT_STREQ(presets.facts().currentId, "bright");
   EXPECT_STREQ(presets.facts().currentName, "Bright");
+}
+
+// Hosts that keep floats echo a preset's values rounded: no edit. A change
+// a float can hold is one.
+TEST(PresetTracker, ValuesCompareAtSinglePrecision) {
+  PresetTracker presets;
+  presets.noteFactoryPreset(LIREX_FACTORY_PRESETS[3]);
+  Values values = valuesOf(LIREX_FACTORY_PRESETS[3]);
+  for (double& value : values.normalized) value = static_cast<float>(value);
+  EXPECT_FALSE(presets.dirty(values.normalized));
+  values.normalized[10] = std::nextafter(static_cast<float>(values.normalized[10]), 1.0f);
+  EXPECT_TRUE(presets.dirty(values.normalized));
+}
+
+TEST(PresetTracker, RecognisesRestoredFactoryValues) {
+  PresetTracker presets;
+  Values values = valuesOf(LIREX_FACTORY_PRESETS[4]);
+  values.normalized[2] = std::nextafter(values.normalized[2], 0.0);  // lost in a float
+  EXPECT_TRUE(presets.recognizeFactoryPreset(values.normalized));
+  EXPECT_STREQ(presets.facts().currentId, LIREX_FACTORY_PRESETS[4].id);
+  EXPECT_FALSE(presets.dirty(values.normalized));
+
+  values.normalized[2] = 0.25;
+  EXPECT_FALSE(presets.recognizeFactoryPreset(values.normalized));
+  EXPECT_STREQ(presets.facts().currentId, LIREX_FACTORY_PRESETS[4].id) << "the facts stay";
+  EXPECT_TRUE(presets.dirty(values.normalized));
 }
 
 TEST(PresetTracker, RefreshBringsTheFactsUpToDate) {

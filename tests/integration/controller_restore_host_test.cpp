@@ -1,0 +1,146 @@
+// Project restores the ways real hosts do them, with the processor and the
+// controller of the built bundle connected: some hosts hand the state to the
+// processor only, some to both halves, some send the program change around
+// the restore. Every host call runs inside a HostCall, so a restart request
+// from inside one is caught.
+#include "params/param_ids.h"
+#include "tests/integration/bundle_environment.h"
+#include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using namespace Steinberg;
+using namespace Steinberg::Vst;
+using pendula::harness::HostCall;
+using pendula::harness::HostedPlugin;
+using pendula::harness::streamOf;
+using Kind = pendula::harness::RecordingComponentHandler::Kind;
+
+namespace {
+
+constexpr ParamID kProgramChange = 0x3F010001;
+constexpr double kDeepSiren = 5.0 / 6;
+
+// A saved project: Deep Siren with saw and triangle oscillators in equal
+// temperament, and a CC map.
+const std::string kSavedState =
+    R"({"params":{"osc1.wave":2,"osc1.octave":-1,"osc1.detune":0,"osc1.level":0.8,"osc2.on":1,"osc2.wave":1,)"
+    R"("osc2.interval":7,"osc2.detune":0,"osc2.level":0.6,"lfo1.wave":0,"lfo1.rate":5.5,"lfo1.depth":1,)"
+    R"("lfo1.target":0,"amp.attack":0.010000000000000002,"amp.release":0.8,"tuning.key":0,"tuning.system":1,)"
+    R"("master.level":0.8,"scope.phase":0.69,"scope.trail":0.3055555555555556,"scope.glow":1},"variation":16,)"
+    R"("ccMap":[{"cc":74,"path":"lfo1.rate"}]})";
+
+void collect(void* user, const char* bytes, size_t count) {
+  static_cast<std::vector<std::string>*>(user)->emplace_back(bytes, count);
+}
+
+class RestoreHostTest : public ::testing::Test {
+ protected:
+  void SetUp() override { load(); }
+  // A fresh instance.
+  void load() {
+    page.clear();
+    std::string error;
+    plugin = HostedPlugin::load(pendula::testing::bundlePath(), error);
+    ASSERT_TRUE(plugin) << error;
+    controller = plugin->controller();
+    using InstallFn = int32_t (*)(FUnknown*, void (*)(void*, const char*, size_t), void*);
+    const auto install =
+        reinterpret_cast<InstallFn>(plugin->loadedModule().symbol("lirexInstallDiagnosticBridgeSink"));
+    ASSERT_NE(install, nullptr);
+    ASSERT_EQ(install(controller, &collect, &page), 1);
+    plugin->componentHandler().clear();
+  }
+
+  void tick() { ASSERT_TRUE(plugin->tickControllerCadence()); }
+  tresult restoreComponent() {
+    HostCall call(handler());
+    return pendula::harness::restoreComponentState(*plugin->component(), kSavedState);
+  }
+  tresult restoreController() {
+    HostCall call(handler());
+    return controller->setComponentState(streamOf(kSavedState));
+  }
+  tresult programChange(double value) {
+    HostCall call(handler());
+    return controller->setParamNormalized(kProgramChange, value);
+  }
+  pendula::harness::RecordingComponentHandler& handler() { return plugin->componentHandler(); }
+  size_t count(Kind kind) {
+    size_t n = 0;
+    for (const auto& call : handler().calls()) n += call.kind == kind;
+    return n;
+  }
+  size_t pageMessages(const std::string& type) {
+    size_t n = 0;
+    for (const std::string& message : page) n += message.rfind("{\"type\":\"" + type + "\"", 0) == 0;
+    return n;
+  }
+  // The controller shows the saved sound: the edited values and the map.
+  void expectSavedStateShown() {
+    EXPECT_EQ(controller->getParamNormalized(lirex::kParamOsc1Wave), 2.0 / 3);
+    EXPECT_EQ(controller->getParamNormalized(lirex::kParamOsc2Wave), 1.0 / 3);
+    EXPECT_EQ(controller->getParamNormalized(lirex::kParamTuningSystem), 1.0);
+    EXPECT_EQ(controller->getParamNormalized(lirex::kParamOsc1Octave), 0.25);
+    IMidiMapping* mapping = nullptr;
+    ASSERT_EQ(controller->queryInterface(IMidiMapping::iid, reinterpret_cast<void**>(&mapping)), kResultOk);
+    ParamID id = 0;
+    EXPECT_EQ(mapping->getMidiControllerAssignment(0, 0, 74, id), kResultTrue);
+    EXPECT_EQ(id, static_cast<ParamID>(lirex::kParamLfoRate));
+    mapping->release();
+  }
+
+  std::unique_ptr<HostedPlugin> plugin;
+  IEditController* controller = nullptr;
+  std::vector<std::string> page;
+};
+
+// A host that restores the processor alone, and one that then also hands
+// the state to the controller: the controller and the page show the saved
+// state, the host gets no edits and one restart after its calls.
+TEST_F(RestoreHostTest, ComponentOnlyOrBothHalvesRestore) {
+  for (const bool alsoController : {false, true}) {
+    SCOPED_TRACE(alsoController ? "both halves" : "the component only");
+    if (alsoController) load();
+    ASSERT_EQ(restoreComponent(), kResultOk);
+    if (alsoController) {
+      ASSERT_EQ(restoreController(), kResultOk);
+    }
+    expectSavedStateShown();
+    EXPECT_EQ(count(Kind::PerformEdit), 0u) << "restored values are no edits";
+    EXPECT_EQ(pageMessages("lirex.paramChanged"), (alsoController ? 2u : 1u) * 21);
+    EXPECT_EQ(handler().reentrantRestarts(), 0);
+    tick();
+    ASSERT_EQ(count(Kind::Restart), 1u);
+    EXPECT_EQ(handler().calls().back().flags, kParamValuesChanged | kMidiCCAssignmentChanged);
+  }
+}
+
+// The order one host restores a project in: the saved program, the state
+// (to both halves), then the saved program once more.
+TEST_F(RestoreHostTest, LateProgramChangeKeepsTheRestoredState) {
+  ASSERT_EQ(programChange(kDeepSiren), kResultOk);
+  ASSERT_EQ(restoreComponent(), kResultOk);
+  ASSERT_EQ(restoreController(), kResultOk);
+  handler().clear();
+  ASSERT_EQ(programChange(kDeepSiren), kResultOk);
+  expectSavedStateShown();
+  EXPECT_EQ(count(Kind::PerformEdit), 0u);
+  EXPECT_EQ(handler().reentrantRestarts(), 0);
+
+  page.clear();
+  const std::string ready = R"({"type":"lirex.ready"})";
+  using DeliverFn = int32_t (*)(FUnknown*, const char*, size_t);
+  const auto deliver =
+      reinterpret_cast<DeliverFn>(plugin->loadedModule().symbol("lirexDeliverDiagnosticBridgeMessage"));
+  ASSERT_EQ(deliver(controller, ready.data(), ready.size()), 1);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_NE(page[0].find(R"("currentId":"factory-6","currentName":"Deep Siren","dirty":true)"), std::string::npos)
+      << page[0];
+}
+
+}  // namespace
