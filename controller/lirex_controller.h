@@ -30,6 +30,7 @@
 #include "controller/preset_tracker.h"
 #include "controller/transport_feed.h"
 #include "editor/bridge_host.h"
+#include "editor/editor_zoom.h"
 #include "params/param_catalogue.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -51,6 +52,7 @@ struct StimulusMessage;
 struct NoteMessage;
 struct ParamPathMessage;
 struct SetParamMessage;
+struct ZoomMessage;
 struct CcMapMessage;
 struct StateMessage;
 
@@ -179,6 +181,7 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void pickFolderFromPage();
   void setPadOverridesFromPage(const PadOverridesRequest& request);
   void setParamFromPage(const SetParamMessage& message);
+  void setZoomFromPage(const ZoomMessage& message);
   void beginEditFromPage(const ParamPathMessage& message);
   void endEditFromPage(const ParamPathMessage& message);
   void sendStateToPage();
@@ -210,6 +213,9 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
 
   CcMap ccMap;
   bool ccMapSet = false;
+  // The musician's zoom of the editor (editor_zoom.h), kept in the
+  // controller's own state.
+  double editorZoom = kEditorZoomDefault;
 
   void* cadenceClock = nullptr;
 };

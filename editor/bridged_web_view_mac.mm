@@ -6,7 +6,7 @@
 #include "editor/bridged_web_view.h"
 #include "editor/page_address.h"
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
@@ -20,7 +20,7 @@
 // the way, for the plug view's key handling.
 @interface LirexBridgeHandler_LirexPendula : NSObject <WKScriptMessageHandler>
 @property(nonatomic, assign) lirex::BridgeHost* host;
-@property(nonatomic, assign) BOOL pageTextFocused;
+@property(nonatomic, assign) BOOL pageKeyFocused;
 @end
 
 @implementation LirexBridgeHandler_LirexPendula
@@ -30,8 +30,8 @@
   const char* text = [(NSString*)message.body UTF8String];
   if (!text) return;
   const size_t length = std::strlen(text);
-  if (const std::optional<bool> focused = lirex::pageTextFocus(std::string_view(text, length)))
-    self.pageTextFocused = *focused;
+  if (const std::optional<bool> focused = lirex::pageKeyFocus(std::string_view(text, length)))
+    self.pageKeyFocused = *focused;
   self.host->handleBridgeMessage(text, length);
 }
 
@@ -124,7 +124,7 @@ class MacWebView : public BridgedWebView {
   // AppKit scales by the window's backing factor itself; the host's factor
   // is for platforms without one.
   void setContentScale(double) override {}
-  bool pageHasTextFocus() const override { return bridgeHandlerOf(webView()).pageTextFocused; }
+  bool pageWantsKeys() const override { return bridgeHandlerOf(webView()).pageKeyFocused; }
 
  private:
   WKWebView* webView() const { return (__bridge WKWebView*)handle; }

@@ -113,7 +113,7 @@ describe('the page and its host', () => {
     await page.locator('[data-path="lfo1.rate"] .value-readout').click();
     await page.locator('[data-path="lfo1.rate"] .value-field').fill('12.5 Hz');
     await page.keyboard.press('Enter');
-    assert.deepEqual((await posted(page, from)).filter((m) => m.type !== 'lirex.ui.textFocus'), [
+    assert.deepEqual((await posted(page, from)).filter((m) => m.type !== 'lirex.ui.keyFocus'), [
       { type: 'lirex.beginEdit', path: 'lfo1.rate' }, { type: 'lirex.setParam', path: 'lfo1.rate', value: 12.5 },
       { type: 'lirex.endEdit', path: 'lfo1.rate' }]);
     assert.equal(await knob(page, 'lfo1.rate').getAttribute('aria-valuetext'), '12.5 Hz');
@@ -343,7 +343,7 @@ describe('sound packs', () => {
     await page.getByLabel('Pad 1 Transpose (st)').fill('-3');
     await page.getByLabel('Pad 1 Transpose (st)').press('Tab');
     await page.locator('#pad-apply').click();
-    const sent = (await posted(page, from)).filter((m) => m.type !== 'lirex.ui.textFocus');
+    const sent = (await posted(page, from)).filter((m) => m.type !== 'lirex.ui.keyFocus');
     assert.deepEqual(sent, [
       { type: 'lirex.loadBankPreset', id: 'p1' },
       { type: 'lirex.loadBank', source: 'user-folder', bankPath: '/music/kit', instrument: 'sticks' },
@@ -388,8 +388,8 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await page.locator('#pack-instrument').focus();
     await page.locator('#pack-load').focus();
     await page.waitForTimeout(20);
-    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.ui.textFocus'),
-      [{ type: 'lirex.ui.textFocus', focused: true }, { type: 'lirex.ui.textFocus', focused: false }]);
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.ui.keyFocus'),
+      [{ type: 'lirex.ui.keyFocus', focused: true }, { type: 'lirex.ui.keyFocus', focused: false }]);
     await context.close();
   });
 

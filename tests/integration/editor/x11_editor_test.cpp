@@ -193,7 +193,7 @@ class EditorHost {
       return;
     }
     plugin->start(48000, 512);
-    window = std::make_unique<x11host::EditorWindow>(720, 560);
+    window = std::make_unique<x11host::EditorWindow>(800, 560);
     runLoop = new x11host::PollRunLoop();
     runLoop->setHostDescriptor(window->connectionFd(), [this] { window->drainEvents(); });
     frame = new x11host::X11PlugFrame(*window, offerRunLoop ? runLoop : nullptr);
@@ -276,7 +276,7 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
   // A strict host maps and sizes nothing: the editor does both itself.
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 30s)) << "the web view's window never showed at 720 x 560";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 30s)) << "the web view's window never showed at 800 x 560";
 
   // ready -> hello (with the raw control bytes) -> setParam -> performEdit.
   double value = -1;
@@ -284,17 +284,24 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
       << "the page never answered the hello";
   EXPECT_DOUBLE_EQ(value, 1.0 / 3) << "the hello reached the page without its host name intact";
   host.runLoop->runFor(300ms);
-  screenshot("editor-720x560");
+  screenshot("editor-800x560");
 
-  // Keys reach the embedded window, not the host: shortcuts go on to the
-  // host's window, the page keeps its own keys.
-  const unsigned long keyS = 0x73;  // XK_s
+  // Keys reach the embedded window, not the host: they go on to the host's
+  // window (shortcuts, and plain keys such as Space for its transport) until
+  // the musician operates the page by keyboard, which Tab starts.
+  const unsigned long keyS = 0x73;    // XK_s
+  const unsigned long keyTab = 0xff09;  // XK_Tab
   ASSERT_TRUE(host.window->typeKey(host.embedded()->id, keyS, true)) << "no XTest extension";
   EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 1; }, 3s))
       << "Control+S did not reach the host";
   host.window->typeKey(host.embedded()->id, keyS, false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 2; }, 3s))
+      << "a plain key stayed with a page that does not hold the keyboard";
+  host.window->typeKey(host.embedded()->id, keyTab, false);
+  host.runLoop->runFor(500ms);
+  host.window->typeKey(host.embedded()->id, keyS, false);
   host.runLoop->runFor(300ms);
-  EXPECT_EQ(host.window->keyPresses(), 1) << "a plain key went to the host instead of the page";
+  EXPECT_EQ(host.window->keyPresses(), 2) << "Tab, or a key after it, went to the host instead of the page";
 
   ViewRect larger(0, 0, 1000, 800);
   ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
@@ -328,7 +335,7 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   // The first opening may leave the controller's own clock on the frame's
   // run loop (this host offers none through the context): the baseline.
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runUntilEmbedded(800, 560, 30s));
   host.close();
   ASSERT_TRUE(host.nothingLeftWithin(10s));
   const size_t descriptors = openDescriptors();
@@ -337,7 +344,7 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
 
   for (int round = 0; round < 20; ++round) {
     ASSERT_TRUE(host.open()) << "round " << round;
-    ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s)) << "round " << round;
+    ASSERT_TRUE(host.runUntilEmbedded(800, 560, 10s)) << "round " << round;
     host.runLoop->runFor(20ms);
     host.close();
   }
@@ -356,7 +363,7 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view helper is missing"), std::string::npos) << said;
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   screenshot("notice-missing-helper");
   host.close();
   EXPECT_FALSE(host.embedded()) << "the notice outlived the editor";
@@ -374,7 +381,7 @@ TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
   ASSERT_TRUE(host.plugin);
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(host.open());
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 5s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 5s)) << "no notice window";
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("the web view could not start: GTK 3 or WebKitGTK 4.1 is missing (exit status 127)"),
             std::string::npos)
@@ -390,7 +397,7 @@ TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("the host offers no run loop for the editor"), std::string::npos) << said;
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(5s));
 }
@@ -399,7 +406,7 @@ TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   EditorHost host(bundle("dies"), true);
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runUntilEmbedded(800, 560, 30s));
   ASSERT_EQ(host.helpers.size(), 1u) << "no helper process found";
   const pid_t helper = *host.helpers.begin();
   ::testing::internal::CaptureStderr();

@@ -9,7 +9,7 @@ import { PresetSelector } from './presets.js';
 import { CcMapEditor } from './ccmap.js';
 import { SoundPackPanel } from './soundpack.js';
 import { DiagnosticsPanel } from './diagnostics.js';
-import { watchTextFocus } from './text_focus.js';
+import { watchKeyFocus } from './key_focus.js';
 import { el } from './dom.js';
 
 function buildGroups() {
@@ -75,7 +75,7 @@ function start() {
   const packs = new SoundPackPanel(document.getElementById('panel-packs'));
   const diagnostics = new DiagnosticsPanel(document.getElementById('panel-diag'));
   new Scope(document.getElementById('scope'), document.getElementById('scope-caption'));
-  watchTextFocus();
+  watchKeyFocus();
 
   on('lirex.hello', (hello) => {
     for (const { path, value } of hello.params ?? []) if (PARAM_BY_PATH.has(path)) store.adoptFromHost(path, value);
