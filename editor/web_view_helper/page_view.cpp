@@ -105,6 +105,8 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(webView));
   gtk_window_resize(GTK_WINDOW(plug), width, height);
   gtk_widget_show_all(plug);
+  // Keys that reach the embedded window go to the page, Tab included.
+  gtk_widget_grab_focus(GTK_WIDGET(webView));
   placeEmbeddedWindow(plug, width, height);
   webkit_web_view_load_uri(webView, uiStartPageAddress(this->root).c_str());
 }

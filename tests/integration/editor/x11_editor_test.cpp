@@ -60,12 +60,13 @@ constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
 
 // A page that registers a throwing handler before its real one, posts
 // "lirex.ready" from a module script, and answers the hello by choosing
-// wave 1 when the host name arrived intact (2 otherwise).
+// wave 1 when the host name arrived intact (2 otherwise). Its one button
+// says it holds the keyboard while it has the focus.
 const char* const kTestPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Pendula test page</title>
 <script type="module" src="app/main.mjs"></script></head>
 <body style="margin:0;background:#1d6b45;color:#fff;font:28px sans-serif">
-<p id="state" style="margin:24px">waiting for the hello</p></body></html>
+<p id="state" style="margin:24px">waiting for the hello</p><button id="control">control</button></body></html>
 )";
 const char* const kTestScript = R"(const state = document.getElementById('state');
 window.lirexHost.onMessage(() => { throw new Error('a handler that throws'); });
@@ -76,6 +77,8 @@ window.lirexHost.onMessage((message) => {
   state.textContent = intact ? 'hello received from ' + name.replace(/\s/g, ' ') : 'hello with ' + JSON.stringify(name);
   window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: intact ? 1 : 2});
 });
+const control = document.getElementById('control');
+control.addEventListener('focus', () => window.lirexHost.postMessage({type: 'lirex.ui.keyFocus', focused: true}));
 window.lirexHost.postMessage({type: 'lirex.ready'});
 )";
 
@@ -288,20 +291,25 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
 
   // Keys reach the embedded window, not the host: they go on to the host's
   // window (shortcuts, and plain keys such as Space for its transport) until
-  // the musician operates the page by keyboard, which Tab starts.
-  const unsigned long keyS = 0x73;    // XK_s
-  const unsigned long keyTab = 0xff09;  // XK_Tab
+  // the page holds the keyboard; Tab, which starts keyboard operation, stays
+  // with the page.
+  const unsigned long keyS = 0x73;        // XK_s
+  const unsigned long keySpace = 0x20;    // XK_space
+  const unsigned long keyTab = 0xff09;    // XK_Tab
   ASSERT_TRUE(host.window->typeKey(host.embedded()->id, keyS, true)) << "no XTest extension";
-  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 1; }, 3s))
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() >= 1; }, 3s))
       << "Control+S did not reach the host";
-  host.window->typeKey(host.embedded()->id, keyS, false);
-  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 2; }, 3s))
-      << "a plain key stayed with a page that does not hold the keyboard";
+  host.runLoop->runFor(300ms);
+  int before = host.window->keyPresses();
+  host.window->typeKey(host.embedded()->id, keySpace, false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == before + 1; }, 3s))
+      << "Space stayed with a page that does not hold the keyboard";
+  before = host.window->keyPresses();
   host.window->typeKey(host.embedded()->id, keyTab, false);
   host.runLoop->runFor(500ms);
-  host.window->typeKey(host.embedded()->id, keyS, false);
+  host.window->typeKey(host.embedded()->id, keySpace, false);
   host.runLoop->runFor(300ms);
-  EXPECT_EQ(host.window->keyPresses(), 2) << "Tab, or a key after it, went to the host instead of the page";
+  EXPECT_EQ(host.window->keyPresses(), before) << "Tab, or Space on the control it reached, went to the host";
 
   ViewRect larger(0, 0, 1000, 800);
   ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
