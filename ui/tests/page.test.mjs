@@ -248,12 +248,19 @@ describe('presets', () => {
     await context.close();
   });
 
-  test('the preset the plug-in names in its hello is shown, dirty when the values differ', async () => {
-    const { page, context } = await connectedPage({}, { values: { ...FACTORY_PRESETS[1].values, 'osc1.level': 0.3 },
-      presetState: { factoryCount: 7, currentId: 'factory-2', currentName: 'Golden Third', dirty: true } });
-    assert.equal(await page.locator('#preset-select').textContent(), 'Golden Third');
-    assert.equal(await page.locator('#preset-dirty').isVisible(), true);
-    await context.close();
+  test('the preset the plug-in names in its hello is shown whole, dirty when the values differ', async () => {
+    for (const width of [720, 800, 1000]) {
+      const { page, context } = await connectedPage({ width, height: 560 }, { values: { ...FACTORY_PRESETS[6].values, 'osc1.level': 0.3 },
+        presetState: { factoryCount: 7, currentId: 'factory-7', currentName: 'Cathedral Fourth', dirty: true } });
+      assert.equal(await page.locator('#preset-select').textContent(), 'Cathedral Fourth');
+      assert.equal(await page.locator('#preset-dirty').isVisible(), true);
+      const cut = await page.evaluate(() => {
+        const text = document.querySelector('#preset-select .choice-text');
+        return text.scrollWidth > text.clientWidth;
+      });
+      assert.equal(cut, false, `the longest name is cut at ${width} px`);
+      await context.close();
+    }
   });
 });
 

@@ -9,10 +9,8 @@ const ZOOMS = [0.75, 0.9, 1, 1.1, 1.25, 1.5, 1.75, 2];
 
 export class ZoomMenu {
   constructor(root) {
-    this.menu = new ChoiceMenu({ label: 'Editor zoom', onChoose: (value) => {
-      document.documentElement.dataset.zoom = value;
-      send({ type: 'lirex.setZoom', value: Number(value) });
-    } });
+    this.menu = new ChoiceMenu({ label: 'Editor zoom',
+      onChoose: (value) => send({ type: 'lirex.setZoom', value: Number(value) }) });
     this.menu.setOptions(ZOOMS.map((zoom) => ({ value: String(zoom), text: `${Math.round(zoom * 100)} %` })));
     root.append(this.menu.root);
     this.adopt(1);
@@ -20,8 +18,6 @@ export class ZoomMenu {
 
   // The zoom the plug-in holds; one the menu does not offer shows as none.
   adopt(zoom) {
-    const value = ZOOMS.includes(zoom) ? String(zoom) : '1';
-    this.menu.value = value;
-    document.documentElement.dataset.zoom = value;
+    this.menu.value = ZOOMS.includes(zoom) ? String(zoom) : '1';
   }
 }
