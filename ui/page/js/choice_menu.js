@@ -64,6 +64,10 @@ export class ChoiceMenu {
   open() {
     if (!this.options.length) return;
     this.list.hidden = false;
+    // Upwards when the window has more room above the button than below.
+    const box = this.button.getBoundingClientRect();
+    const below = window.innerHeight - box.bottom;
+    this.list.classList.toggle('above', below < this.list.offsetHeight + 8 && box.top > below);
     this.button.setAttribute('aria-expanded', 'true');
     this.highlight(Math.max(0, this.options.findIndex((o) => o.value === this.current)));
   }
