@@ -61,7 +61,8 @@ constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
 // A page that registers a throwing handler before its real one, posts
 // "lirex.ready" from a module script, and answers the hello by choosing
 // wave 1 when the host name arrived intact (2 otherwise). Its one button
-// says it holds the keyboard while it has the focus.
+// says it holds the keyboard while it has the focus, and asks for a zoom of
+// 125 % when pressed.
 const char* const kTestPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Pendula test page</title>
 <script type="module" src="app/main.mjs"></script></head>
@@ -79,6 +80,7 @@ window.lirexHost.onMessage((message) => {
 });
 const control = document.getElementById('control');
 control.addEventListener('focus', () => window.lirexHost.postMessage({type: 'lirex.ui.keyFocus', focused: true}));
+control.addEventListener('click', () => window.lirexHost.postMessage({type: 'lirex.setZoom', value: 1.25}));
 window.lirexHost.postMessage({type: 'lirex.ready'});
 )";
 
@@ -311,16 +313,21 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   host.runLoop->runFor(300ms);
   EXPECT_EQ(host.window->keyPresses(), before) << "Tab, or Space on the control it reached, went to the host";
 
+  // Space pressed the page's button, which chose a zoom of 125 %: the view
+  // asks the host for a window grown by it.
+  EXPECT_TRUE(host.runUntilEmbedded(1000, 700, 5s)) << "the zoomed size did not reach the web view's window";
+  EXPECT_EQ(host.frame->resizeRequests(), 1);
+
   ViewRect larger(0, 0, 1000, 800);
   ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
   EXPECT_TRUE(host.runUntilEmbedded(1000, 800, 5s)) << "resizeView did not reach the web view's window";
   ViewRect tiny(0, 0, 300, 200);
   ASSERT_EQ(host.view->onSize(&tiny), kResultTrue);
-  EXPECT_EQ(tiny.getWidth(), 480);
-  EXPECT_EQ(tiny.getHeight(), 360);
-  EXPECT_TRUE(host.runUntilEmbedded(480, 360, 5s)) << "onSize did not reach the web view's window";
+  EXPECT_EQ(tiny.getWidth(), 600) << "the smallest size, 480 x 360, grows with the zoom";
+  EXPECT_EQ(tiny.getHeight(), 450);
+  EXPECT_TRUE(host.runUntilEmbedded(600, 450, 5s)) << "onSize did not reach the web view's window";
   host.runLoop->runFor(300ms);
-  screenshot("editor-480x360");
+  screenshot("editor-smallest-at-125");
 
   // The host's content scale: the view asks for a size grown by it, and the
   // page is zoomed to fill it.
@@ -329,10 +336,10 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
             kResultOk);
   EXPECT_EQ(scaling->setContentScaleFactor(2), kResultTrue);
   scaling->release();
-  EXPECT_EQ(host.frame->resizeRequests(), 2);
-  EXPECT_TRUE(host.runUntilEmbedded(960, 720, 5s)) << "the scaled size did not reach the web view's window";
+  EXPECT_EQ(host.frame->resizeRequests(), 3);
+  EXPECT_TRUE(host.runUntilEmbedded(1200, 900, 5s)) << "the scaled size did not reach the web view's window";
   host.runLoop->runFor(300ms);
-  screenshot("editor-480x360-at-2x");
+  screenshot("editor-smallest-at-125-scale-2");
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(10s));
 }
