@@ -13,6 +13,7 @@ export class ChoiceMenu {
   // made; onChoose(value) runs when the musician picks one.
   constructor({ label, placeholder = '', className = '', onChoose }) {
     const id = `choice-${++menus}`;
+    this.listId = id;
     this.placeholder = placeholder;
     this.onChoose = onChoose;
     this.options = [];
@@ -26,7 +27,6 @@ export class ChoiceMenu {
     this.button.append(this.text, el('span', { class: 'choice-caret', 'aria-hidden': 'true' }));
     this.list = el('ul', { class: 'choice-list', id: `${id}-list`, role: 'listbox', 'aria-label': label, hidden: '' });
     this.root = el('div', { class: `choice ${className}`.trim() }, [this.button, this.list]);
-    this.listId = id;
 
     this.button.addEventListener('click', () => (this.isOpen() ? this.close() : this.open()));
     this.button.addEventListener('keydown', (event) => this.onKey(event));
