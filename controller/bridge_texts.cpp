@@ -81,6 +81,8 @@ void writeHelloJson(std::string& out, const HelloContents& contents) {
     out += contents.runtimeReport;
   }
   appendDiagnosticHelloBlocks(out, kTargetVst3, contents.hostFacts, contents.presetState);
+  out += ",\"zoom\":";
+  jsonAppendNumber(out, contents.editorZoom);
   out += '}';
 }
 

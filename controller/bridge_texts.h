@@ -23,6 +23,7 @@ struct HelloContents {
   const std::string& runtimeReport;  // empty while none arrived
   const HostFacts& hostFacts;
   const PresetStateFacts& presetState;
+  double editorZoom;  // written as "zoom" last
 };
 
 void writeHelloJson(std::string& out, const HelloContents& contents);

@@ -6,7 +6,7 @@
 #include "editor/bridged_web_view.h"
 #include "editor/page_address.h"
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 #include "pendula/build_settings.h"
 
 #import <AppKit/AppKit.h>
@@ -24,7 +24,7 @@
 // the way, for the plug view's key handling.
 @interface LirexBridgeHandler : NSObject <WKScriptMessageHandler>
 @property(nonatomic, assign) lirex::BridgeHost* host;
-@property(nonatomic, assign) BOOL pageTextFocused;
+@property(nonatomic, assign) BOOL pageKeyFocused;
 @end
 
 @implementation LirexBridgeHandler
@@ -34,8 +34,8 @@
   const char* text = [(NSString*)message.body UTF8String];
   if (!text) return;
   const size_t length = std::strlen(text);
-  if (const std::optional<bool> focused = lirex::pageTextFocus(std::string_view(text, length)))
-    self.pageTextFocused = *focused;
+  if (const std::optional<bool> focused = lirex::pageKeyFocus(std::string_view(text, length)))
+    self.pageKeyFocused = *focused;
   self.host->handleBridgeMessage(text, length);
 }
 
@@ -142,7 +142,7 @@ class MacWebView : public BridgedWebView {
   // AppKit scales by the window's backing factor itself; the host's factor
   // is for platforms without one.
   void setContentScale(double) override {}
-  bool pageHasTextFocus() const override { return bridgeHandlerOf(webView()).pageTextFocused; }
+  bool pageWantsKeys() const override { return bridgeHandlerOf(webView()).pageKeyFocused; }
 
  private:
   WKWebView* webView() const { return (__bridge WKWebView*)handle; }

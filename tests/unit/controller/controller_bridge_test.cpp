@@ -157,7 +157,7 @@ TEST_F(ControllerTest, HelloCarriesEverything) {
   EXPECT_EQ(hello.find("\"runtimeHealth\""), std::string::npos);
   EXPECT_EQ(hello.find(",\"host\":"), std::string::npos) << "no sample rate known yet";
   EXPECT_NE(hello.find("]},\"diagnostics\":{\"feeds\":[],\"commands\":[],\"maxFeedHz\":0},\"presetState\":{"
-                       "\"factoryCount\":7,\"dirty\":false,\"userPresetsSupported\":false}}"),
+                       "\"factoryCount\":7,\"dirty\":false,\"userPresetsSupported\":false},\"zoom\":1}"),
             std::string::npos)
       << hello;
 

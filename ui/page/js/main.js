@@ -9,7 +9,8 @@ import { PresetSelector } from './presets.js';
 import { CcMapEditor } from './ccmap.js';
 import { SoundPackPanel } from './soundpack.js';
 import { DiagnosticsPanel } from './diagnostics.js';
-import { watchTextFocus } from './text_focus.js';
+import { watchKeyFocus } from './key_focus.js';
+import { ZoomMenu } from './zoom.js';
 import { el } from './dom.js';
 
 function buildGroups() {
@@ -74,12 +75,14 @@ function start() {
   const ccMap = new CcMapEditor(document.getElementById('panel-midi'));
   const packs = new SoundPackPanel(document.getElementById('panel-packs'));
   const diagnostics = new DiagnosticsPanel(document.getElementById('panel-diag'));
+  const zoom = new ZoomMenu(document.getElementById('zoom'));
   new Scope(document.getElementById('scope'), document.getElementById('scope-caption'));
-  watchTextFocus();
+  watchKeyFocus();
 
   on('lirex.hello', (hello) => {
     for (const { path, value } of hello.params ?? []) if (PARAM_BY_PATH.has(path)) store.adoptFromHost(path, value);
     presets.adoptHello(hello);
+    zoom.adopt(hello.zoom ?? 1);
     ccMap.adopt(hello.ccMap ?? []);
     diagnostics.adoptHello(hello);
     document.getElementById('offline').hidden = true;
