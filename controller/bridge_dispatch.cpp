@@ -106,8 +106,11 @@ void LirexController::sendHello() {
   currentNormalizedValues(normalized);
   std::string out;
   writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, hostFacts.runtimeReport(), hostFacts.facts(),
-                       presetState, editorZoom});
+                       presetState});
   pageBridge.send(out);
+  std::string zoom;
+  writeZoomJson(zoom, editorZoom);
+  pageBridge.send(zoom);
   pageBridge.noteHelloSent();
 }
 

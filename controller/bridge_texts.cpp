@@ -81,8 +81,12 @@ void writeHelloJson(std::string& out, const HelloContents& contents) {
     out += contents.runtimeReport;
   }
   appendDiagnosticHelloBlocks(out, kTargetVst3, contents.hostFacts, contents.presetState);
-  out += ",\"zoom\":";
-  jsonAppendNumber(out, contents.editorZoom);
+  out += '}';
+}
+
+void writeZoomJson(std::string& out, double editorZoom) {
+  out += "{\"type\":\"lirex.zoom\",\"value\":";
+  jsonAppendNumber(out, editorZoom);
   out += '}';
 }
 

@@ -18,7 +18,7 @@ const PRESET_CHANGES = [
 
 export const FACTORY_PRESETS = PRESET_CHANGES.map(([id, name, changes]) => ({ id, name, values: { ...DEFAULTS, ...changes } }));
 
-export function hello({ values = DEFAULTS, presetState = { factoryCount: 7, dirty: false, userPresetsSupported: false }, ccMap, runtimeHealth, host, zoom = 1 } = {}) {
+export function hello({ values = DEFAULTS, presetState = { factoryCount: 7, dirty: false, userPresetsSupported: false }, ccMap, runtimeHealth, host } = {}) {
   return {
     type: 'lirex.hello',
     plugin: { id: 'com.lirexmusic.pendula', name: 'Pendula', vendor: 'Lirex Music', version: '0.0.0' },
@@ -30,7 +30,6 @@ export function hello({ values = DEFAULTS, presetState = { factoryCount: 7, dirt
     ...(host ? { host } : {}),
     diagnostics: { feeds: [], commands: [], maxFeedHz: 0 },
     presetState,
-    zoom,
   };
 }
 

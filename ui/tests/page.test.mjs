@@ -452,8 +452,9 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await context.close();
   });
 
-  test('the zoom the musician chooses goes to the plug-in, and the hello sets it', async () => {
-    const { page, context, mark } = await connectedPage({}, { zoom: 1.25 });
+  test('the zoom the musician chooses goes to the plug-in, and the plug-in sets it', async () => {
+    const { page, context, mark } = await connectedPage();
+    await deliver(page, { type: 'lirex.zoom', value: 1.25 });
     const zoom = page.getByRole('combobox', { name: 'Editor zoom' });
     assert.equal(await zoom.textContent(), '125 %');
     const from = await mark();
@@ -465,7 +466,7 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await page.keyboard.press('Enter');
     assert.deepEqual(ofTypes(await posted(page, from), 'lirex.setZoom'),
       [{ type: 'lirex.setZoom', value: 1.5 }, { type: 'lirex.setZoom', value: 2 }]);
-    await deliver(page, hello({ zoom: 7 }));
+    await deliver(page, { type: 'lirex.zoom', value: 7 });
     assert.equal(await zoom.textContent(), '100 %', 'a zoom the menu does not offer shows as none');
     await context.close();
   });

@@ -112,7 +112,7 @@ TEST_F(StateTest, EditorZoomRoundTripsAndBadZoomsAreRefused) {
   EXPECT_EQ(savedState(), R"({"editorZoom":1.25})") << "bad zooms from the page change nothing";
   deliver(R"({"type":"lirex.ready"})");
   ASSERT_FALSE(page.empty());
-  EXPECT_NE(page.back().find(R"(,"zoom":1.25})"), std::string::npos) << "the hello tells the page its zoom";
+  EXPECT_EQ(page.back(), R"({"type":"lirex.zoom","value":1.25})") << "the page learns its zoom right after the hello";
 
   adoptMap(R"([{"cc":7,"path":"master.level"}])");
   const std::string saved = savedState();

@@ -82,13 +82,13 @@ function start() {
   on('lirex.hello', (hello) => {
     for (const { path, value } of hello.params ?? []) if (PARAM_BY_PATH.has(path)) store.adoptFromHost(path, value);
     presets.adoptHello(hello);
-    zoom.adopt(hello.zoom ?? 1);
     ccMap.adopt(hello.ccMap ?? []);
     diagnostics.adoptHello(hello);
     document.getElementById('offline').hidden = true;
     document.documentElement.dataset.connected = 'true';
     send({ type: 'lirex.getBankState' });
   });
+  on('lirex.zoom', (message) => zoom.adopt(message.value ?? 1));
   on('lirex.paramChanged', (message) => store.adoptFromHost(message.path, message.value));
   on('lirex.ccMapChanged', (message) => ccMap.adopt(message.map));
   on('lirex.bankState', (message) => packs.adoptBankState(message));

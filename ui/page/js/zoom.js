@@ -1,7 +1,8 @@
 // The musician's zoom of the editor: a menu in the top bar. The choice goes
 // to the plug-in as "lirex.setZoom" (value 0.75 to 2); the editor's view
 // zooms the page and, where the host allows, grows or shrinks its window,
-// and the plug-in keeps the zoom with the project and tells it in the hello.
+// and the plug-in keeps the zoom with the project and tells it right after
+// the hello ("lirex.zoom").
 import { send } from './bridge.js';
 import { ChoiceMenu } from './choice_menu.js';
 
