@@ -11,11 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 
-// Objective-C classes share one namespace per process; the build's kernel
-// prefix keeps this one apart from other builds of the shell loaded beside it.
-#define LIREX_PASTE_TOKENS(a, b) a##b
-#define LIREX_PASTE(a, b) LIREX_PASTE_TOKENS(a, b)
-#define LirexHostedBankTransfer LIREX_PASTE(LirexHostedBankTransfer_, PENDULA_KERNEL_PREFIX_TOKEN)
+#define LirexHostedBankTransfer PENDULA_OBJC_CLASS(LirexHostedBankTransfer)
 
 // Collects one transfer's answer on the session's own queue; the caller
 // waits on `done`, which also orders these writes before its reads.

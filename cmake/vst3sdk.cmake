@@ -1,13 +1,14 @@
 # Locates the VST 3 SDK and builds the parts of it we use into a static library.
 #
-# By default this is the copy Debian installs with juce-modules-source-data
-# (a subset of SDK 3.7.2). PENDULA_VST3_SDK_DIR may point at a full SDK
-# checkout instead; then the SDK's own helper classes (AudioEffect, the class
-# factory, the module entry) are used in place of our equivalents in sdk/.
+# PENDULA_VST3_SDK_DIR names a full SDK checkout (scripts/fetch-vst3sdk.sh
+# fetches the pinned release); then the SDK's own helper classes (AudioEffect,
+# the class factory) are used in place of our equivalents in sdk/. Without it,
+# on Linux, the copy Debian installs with juce-modules-source-data (a subset
+# of SDK 3.7.2) is used; macOS has no such package and needs the checkout.
 
 set(PENDULA_VST3_SDK_DIR "" CACHE PATH "Folder of a VST 3 SDK (holds pluginterfaces/, base/, public.sdk/)")
 
-if(NOT PENDULA_VST3_SDK_DIR)
+if(NOT PENDULA_VST3_SDK_DIR AND NOT APPLE)
   find_program(PENDULA_DPKG dpkg)
   if(PENDULA_DPKG)
     execute_process(COMMAND ${PENDULA_DPKG} -L juce-modules-source-data
@@ -20,6 +21,10 @@ if(NOT PENDULA_VST3_SDK_DIR)
   endif()
 endif()
 if(NOT EXISTS "${PENDULA_VST3_SDK_DIR}/pluginterfaces/base/funknown.h")
+  if(APPLE)
+    message(FATAL_ERROR "No VST 3 SDK found: run scripts/fetch-vst3sdk.sh and set PENDULA_VST3_SDK_DIR "
+                        "to the folder it names")
+  endif()
   message(FATAL_ERROR "No VST 3 SDK found: install the Debian package juce-modules-source-data "
                       "or set PENDULA_VST3_SDK_DIR")
 endif()
@@ -57,10 +62,12 @@ set(PENDULA_SDK_SOURCES
   public.sdk/source/vst/vstparameters.cpp
 )
 if(PENDULA_FULL_SDK)
+  # The SDK's factory hands the host's run loop to its timers (timer.cpp).
   list(APPEND PENDULA_SDK_SOURCES
     public.sdk/source/vst/vstaudioeffect.cpp
     public.sdk/source/main/pluginfactory.cpp
-    public.sdk/source/common/commoniids.cpp)
+    public.sdk/source/common/commoniids.cpp
+    base/source/timer.cpp)
 endif()
 list(TRANSFORM PENDULA_SDK_SOURCES PREPEND "${_sdk}/")
 if(NOT PENDULA_FULL_SDK)
@@ -76,3 +83,7 @@ target_compile_definitions(vst3sdk PUBLIC RELEASE=1 $<$<BOOL:${PENDULA_FULL_SDK}
 target_compile_options(vst3sdk PRIVATE -w)
 find_package(Threads REQUIRED)
 target_link_libraries(vst3sdk PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+if(APPLE)
+  # The SDK's string class converts through CoreFoundation on macOS.
+  target_link_libraries(vst3sdk PUBLIC "-framework CoreFoundation")
+endif()

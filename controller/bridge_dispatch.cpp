@@ -74,6 +74,7 @@ const LirexController::BridgeRoute* LirexController::findBridgeRoute(std::string
       {"lirex.pickFolder", &dispatchBare<&C::pickFolderFromPage>},
       {"lirex.setPadOverrides", &dispatchRecord<PadOverridesRequest, &C::setPadOverridesFromPage>},
       {"lirex.setParam", &dispatchRecord<SetParamMessage, &C::setParamFromPage>},
+      {"lirex.setZoom", &dispatchRecord<ZoomMessage, &C::setZoomFromPage>},
       {"lirex.beginEdit", &dispatchRecord<ParamPathMessage, &C::beginEditFromPage>},
       {"lirex.endEdit", &dispatchRecord<ParamPathMessage, &C::endEditFromPage>},
       {"lirex.getState", &dispatchBare<&C::sendStateToPage>},
@@ -107,6 +108,9 @@ void LirexController::sendHello() {
   writeHelloJson(out, {normalized, ccMapSet ? &ccMap : nullptr, hostFacts.runtimeReport(), hostFacts.facts(),
                        presetState});
   pageBridge.send(out);
+  std::string zoom;
+  writeZoomJson(zoom, editorZoom);
+  pageBridge.send(zoom);
   pageBridge.noteHelloSent();
 }
 
@@ -153,6 +157,12 @@ void LirexController::setParamFromPage(const SetParamMessage& message) {
   pageBridge.expectEcho(desc->id, normalized);
   setParamNormalized(desc->id, normalized);
   performEdit(desc->id, normalized);
+}
+
+void LirexController::setZoomFromPage(const ZoomMessage& message) {
+  // The view has zoomed the page already (it reads the same message); a zoom
+  // the editor does not offer changes nothing.
+  if (message.value && isEditorZoom(*message.value)) editorZoom = *message.value;
 }
 
 void LirexController::beginEditFromPage(const ParamPathMessage& message) {

@@ -157,6 +157,11 @@ bool readMember(Reader& reader, std::string_view key, SetParamMessage& message) 
   return checkMember(reader, key);
 }
 
+bool readMember(Reader& reader, std::string_view key, ZoomMessage& message) {
+  if (key == "value") return readNumber(reader, message.value);
+  return checkMember(reader, key);
+}
+
 bool readMember(Reader& reader, std::string_view key, FactoryPresetMessage& message) {
   if (key == "id") return readText(reader, message.id);
   return checkMember(reader, key);
@@ -242,6 +247,7 @@ bool parseBridgeMessage(const char* text, size_t length, Record& record) {
 
 template bool parseBridgeMessage(const char*, size_t, ParamPathMessage&);
 template bool parseBridgeMessage(const char*, size_t, SetParamMessage&);
+template bool parseBridgeMessage(const char*, size_t, ZoomMessage&);
 template bool parseBridgeMessage(const char*, size_t, FactoryPresetMessage&);
 template bool parseBridgeMessage(const char*, size_t, FeedSubscribeMessage&);
 template bool parseBridgeMessage(const char*, size_t, StimulusMessage&);

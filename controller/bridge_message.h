@@ -36,6 +36,11 @@ struct SetParamMessage {
   std::optional<double> value;
 };
 
+// "lirex.setZoom": the musician's zoom of the editor.
+struct ZoomMessage {
+  std::optional<double> value;
+};
+
 // "lirex.loadFactoryPreset"
 struct FactoryPresetMessage {
   std::string id;

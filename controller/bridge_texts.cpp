@@ -84,6 +84,12 @@ void writeHelloJson(std::string& out, const HelloContents& contents) {
   out += '}';
 }
 
+void writeZoomJson(std::string& out, double editorZoom) {
+  out += "{\"type\":\"lirex.zoom\",\"value\":";
+  jsonAppendNumber(out, editorZoom);
+  out += '}';
+}
+
 void writeStateMessageJson(std::string& out, const std::string& stateDocument) {
   out += "{\"type\":\"lirex.state\",\"state\":";
   out += stateDocument;

@@ -27,6 +27,11 @@ struct HelloContents {
 
 void writeHelloJson(std::string& out, const HelloContents& contents);
 
+// {"type":"lirex.zoom","value":<zoom>}: the editor zoom kept with the
+// project, sent right after the hello so that the hello's own text stays
+// what diagnostic hosts read.
+void writeZoomJson(std::string& out, double editorZoom);
+
 // {"type":"lirex.state","state":<document>}
 void writeStateMessageJson(std::string& out, const std::string& stateDocument);
 

@@ -1,10 +1,13 @@
 // State: the processor's component state handed over by the host, and the
-// controller's own document (CC map and pad overrides).
+// controller's own document (CC map, pad overrides and the editor zoom).
 #include "controller/lirex_controller.h"
 
+#include "state/controller_state_zoom.h"
 #include "state/state_reader.h"
 #include "state/state_stream.h"
 #include "state/state_writer.h"
+
+#include <cstdio>
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;
@@ -47,7 +50,9 @@ bool LirexController::restoreComponentState(const std::string& document, Restore
 
 tresult PLUGIN_API LirexController::getState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::string document = writeControllerStateJson(ccMapSet ? &ccMap : nullptr, &bankControl.padOverrides());
+  const std::optional<double> zoom =
+      editorZoom == kEditorZoomDefault ? std::nullopt : std::optional<double>(editorZoom);
+  const std::string document = writeControllerStateJson(ccMapSet ? &ccMap : nullptr, &bankControl.padOverrides(), zoom);
   return writeStateStream(*stream, document);
 }
 
@@ -57,7 +62,18 @@ tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (!document) return kResultFalse;
   if (document->empty()) return kResultOk;
   StateChunk chunk;
-  if (!parseStateJson(document->data(), document->size(), chunk)) return kResultFalse;
+  std::optional<double> zoom;
+  if (!parseStateJson(document->data(), document->size(), chunk) ||
+      !readControllerStateZoom(document->data(), document->size(), zoom))
+    return kResultFalse;
+  // A zoom the editor does not offer refuses the whole document: nothing of
+  // it is applied.
+  if (zoom && !isEditorZoom(*zoom)) {
+    std::fprintf(stderr, "lirex-plugin-shell: controller state refused: editor zoom outside %g..%g\n",
+                 kEditorZoomSmallest, kEditorZoomLargest);
+    return kResultFalse;
+  }
+  editorZoom = zoom.value_or(kEditorZoomDefault);
   if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");

@@ -51,7 +51,7 @@ tresult PLUGIN_API LirexController::terminate() {
 IPlugView* PLUGIN_API LirexController::createView(FIDString name) {
   if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
   return createWebViewEditor(this, {&LirexController::cadenceClockTick, &LirexController::adoptOfferedRunLoop, this},
-                             nullptr);
+                             nullptr, editorZoom);
 }
 
 void LirexController::publishParameters() {

@@ -30,6 +30,7 @@
 #include "controller/preset_tracker.h"
 #include "controller/transport_feed.h"
 #include "editor/bridge_host.h"
+#include "editor/editor_zoom.h"
 #include "params/param_catalogue.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
@@ -52,6 +53,7 @@ struct StimulusMessage;
 struct NoteMessage;
 struct ParamPathMessage;
 struct SetParamMessage;
+struct ZoomMessage;
 struct CcMapMessage;
 struct StateMessage;
 
@@ -196,6 +198,7 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void pickFolderFromPage();
   void setPadOverridesFromPage(const PadOverridesRequest& request);
   void setParamFromPage(const SetParamMessage& message);
+  void setZoomFromPage(const ZoomMessage& message);
   void beginEditFromPage(const ParamPathMessage& message);
   void endEditFromPage(const ParamPathMessage& message);
   void sendStateToPage();
@@ -233,6 +236,9 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
 
   CcMap ccMap;
   bool ccMapSet = false;
+  // The musician's zoom of the editor (editor_zoom.h), kept in the
+  // controller's own state.
+  double editorZoom = kEditorZoomDefault;
 
   // The factory program index the program-change parameter selected last.
   // The same index again selects nothing: hosts resend the value they hold

@@ -24,8 +24,9 @@ class BridgedWebView {
   virtual void resize(Steinberg::int32 width, Steinberg::int32 height) = 0;
   // The host's content scale factor (1 = unscaled), for the page's zoom.
   virtual void setContentScale(double factor) = 0;
-  // The page has a text field focused, so key presses belong to it.
-  virtual bool pageHasTextFocus() const = 0;
+  // The page holds the keyboard (a text field, or a control reached with
+  // the keyboard), so key presses belong to it.
+  virtual bool pageWantsKeys() const = 0;
 };
 
 // The host window type this platform embeds into: "NSView" or

@@ -7,7 +7,7 @@
 #include "editor/helper_process.h"
 #include "editor/module_image.h"
 #include "editor/notice_window_x11.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 #include "editor/view_channel.h"
 
 #include "base/source/fobject.h"
@@ -91,7 +91,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
     send(ViewFrameKind::Scale, text);
   }
 
-  bool textFocused() const { return pageTextFocused; }
+  bool keyFocused() const { return pageKeyFocused; }
 
   // ---- run loop callbacks
   void PLUGIN_API onFDIsSet(Linux::FileDescriptor) SMTG_OVERRIDE { readFrames(); }
@@ -187,7 +187,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
       std::optional<ViewFrame> frame = reader.next();
       if (!frame) break;
       if (frame->kind == ViewFrameKind::PageMessage) {
-        if (const std::optional<bool> focused = pageTextFocus(frame->payload)) pageTextFocused = *focused;
+        if (const std::optional<bool> focused = pageKeyFocus(frame->payload)) pageKeyFocused = *focused;
         host->handleBridgeMessage(frame->payload.data(), frame->payload.size());
       } else if (frame->kind == ViewFrameKind::Failure) {
         return fail(frame->payload);
@@ -242,7 +242,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
   HelperProcess process;
   ViewFrameReader reader;
   std::string outbox;
-  bool pageTextFocused = false;
+  bool pageKeyFocused = false;
   std::unique_ptr<NoticeWindow> notice;
 };
 
@@ -255,7 +255,7 @@ class OwnedLinuxWebView : public BridgedWebView {
   ~OwnedLinuxWebView() override { lirexDetachBridgedWebView(handle, &host); }
   void resize(int32 width, int32 height) override { resizeBridgedWebView(handle, width, height); }
   void setContentScale(double factor) override { scaleBridgedWebView(handle, factor); }
-  bool pageHasTextFocus() const override { return bridgedWebViewHasTextFocus(handle); }
+  bool pageWantsKeys() const override { return bridgedWebViewWantsKeys(handle); }
 
  private:
   void* handle;
@@ -284,7 +284,7 @@ void scaleBridgedWebView(void* webView, double contentScale) {
   if (webView) asView(webView)->scale(contentScale);
 }
 
-bool bridgedWebViewHasTextFocus(void* webView) { return webView && asView(webView)->textFocused(); }
+bool bridgedWebViewWantsKeys(void* webView) { return webView && asView(webView)->keyFocused(); }
 
 }  // namespace lirex
 

@@ -47,6 +47,6 @@ constexpr const char* kWebViewHelperName = "pendula-web-view";
 // The page-side operations on a handle made by lirexCreateBridgedWebView.
 void resizeBridgedWebView(void* webView, int32_t width, int32_t height);
 void scaleBridgedWebView(void* webView, double contentScale);
-bool bridgedWebViewHasTextFocus(void* webView);
+bool bridgedWebViewWantsKeys(void* webView);
 
 }  // namespace lirex

@@ -12,7 +12,8 @@ extern "C" {
 
 // A retained WKWebView (release it with lirexDetachBridgedWebView) loading
 // the start page from root, with host's bridge sink installed and
-// onEditorOpened reported; null without host or root ("no ui root") or when
+// onEditorOpened reported; null without host or root ("no ui root"), when
+// the texts WebKit is given cannot be made ("webview setup failed") or when
 // the web view cannot be made ("webview allocation failed").
 __attribute__((visibility("default"))) void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* root,
                                                                        CGRect frame);

@@ -6,7 +6,8 @@
 #include "editor/bridged_web_view.h"
 #include "editor/page_address.h"
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
+#include "pendula/build_settings.h"
 
 #import <AppKit/AppKit.h>
 #import <WebKit/WebKit.h>
@@ -15,23 +16,26 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#define LirexBridgeHandler PENDULA_OBJC_CLASS(LirexBridgeHandler)
 
 // Hands the page's posts to the BridgeHost; notes the page's text focus on
 // the way, for the plug view's key handling.
-@interface LirexBridgeHandler_LirexPendula : NSObject <WKScriptMessageHandler>
+@interface LirexBridgeHandler : NSObject <WKScriptMessageHandler>
 @property(nonatomic, assign) lirex::BridgeHost* host;
-@property(nonatomic, assign) BOOL pageTextFocused;
+@property(nonatomic, assign) BOOL pageKeyFocused;
 @end
 
-@implementation LirexBridgeHandler_LirexPendula
+@implementation LirexBridgeHandler
 
 - (void)userContentController:(WKUserContentController*)controller didReceiveScriptMessage:(WKScriptMessage*)message {
   if (!self.host || ![message.body isKindOfClass:[NSString class]]) return;
   const char* text = [(NSString*)message.body UTF8String];
   if (!text) return;
   const size_t length = std::strlen(text);
-  if (const std::optional<bool> focused = lirex::pageTextFocus(std::string_view(text, length)))
-    self.pageTextFocused = *focused;
+  if (const std::optional<bool> focused = lirex::pageKeyFocus(std::string_view(text, length)))
+    self.pageKeyFocused = *focused;
   self.host->handleBridgeMessage(text, length);
 }
 
@@ -40,8 +44,13 @@
 namespace {
 constexpr const char* kScheme = "lirex-ui";
 
-LirexBridgeHandler_LirexPendula* bridgeHandlerOf(WKWebView* webView) {
+LirexBridgeHandler* bridgeHandlerOf(WKWebView* webView) {
   return objc_getAssociatedObject(webView, @selector(userContentController:didReceiveScriptMessage:));
+}
+
+// The platform string of a UTF-8 text, or nil when the bytes are not UTF-8.
+NSString* platformString(std::string_view text) {
+  return [[NSString alloc] initWithBytes:text.data() length:text.size() encoding:NSUTF8StringEncoding];
 }
 }  // namespace
 
@@ -50,21 +59,34 @@ extern "C" void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* ro
     if (host) host->onEditorError("no ui root");
     return nullptr;
   }
-  LirexSchemeHandler_LirexPendula* schemeHandler = [[LirexSchemeHandler_LirexPendula alloc] init];
+  // Every text WebKit is given is made first: none of them may be nil there,
+  // and a failure here leaves nothing half built.
+  NSString* handlerName = platformString(lirex::kPageMessageHandlerName);
+  NSString* hostScript = platformString(lirex::pageHostScript());
+  NSString* scheme = platformString(kScheme);
+  const char* rootText = root.UTF8String;
+  NSString* address = rootText ? platformString(lirex::uiStartPageAddress(rootText)) : nil;
+  NSURL* startPage = address ? [NSURL URLWithString:address] : nil;
+  if (!handlerName || !hostScript || !scheme || !startPage) {
+    host->onEditorError("webview setup failed");
+    return nullptr;
+  }
+
+  LirexSchemeHandler* schemeHandler = [[LirexSchemeHandler alloc] init];
   schemeHandler.rootPath = root;
-  LirexBridgeHandler_LirexPendula* bridgeHandler = [[LirexBridgeHandler_LirexPendula alloc] init];
+  LirexBridgeHandler* bridgeHandler = [[LirexBridgeHandler alloc] init];
   bridgeHandler.host = host;
 
   WKUserContentController* content = [[WKUserContentController alloc] init];
-  [content addScriptMessageHandler:bridgeHandler name:@(lirex::kPageMessageHandlerName)];
-  WKUserScript* script = [[WKUserScript alloc] initWithSource:@(lirex::pageHostScript().c_str())
+  [content addScriptMessageHandler:bridgeHandler name:handlerName];
+  WKUserScript* script = [[WKUserScript alloc] initWithSource:hostScript
                                                 injectionTime:WKUserScriptInjectionTimeAtDocumentStart
                                              forMainFrameOnly:YES];
   [content addUserScript:script];
 
   WKWebViewConfiguration* configuration = [[WKWebViewConfiguration alloc] init];
   configuration.userContentController = content;
-  [configuration setURLSchemeHandler:schemeHandler forURLScheme:@(kScheme)];
+  [configuration setURLSchemeHandler:schemeHandler forURLScheme:scheme];
 
   WKWebView* webView = [[WKWebView alloc] initWithFrame:NSRectFromCGRect(frame) configuration:configuration];
   if (!webView) {
@@ -83,14 +105,10 @@ extern "C" void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* ro
     if (!target) return;
     const std::optional<std::string> delivery = lirex::pageDeliveryScript(message);
     if (!delivery) return;
-    NSString* source = [[NSString alloc] initWithBytes:delivery->data()
-                                                length:delivery->size()
-                                              encoding:NSUTF8StringEncoding];
-    if (source) [target evaluateJavaScript:source completionHandler:nil];
+    if (NSString* source = platformString(*delivery)) [target evaluateJavaScript:source completionHandler:nil];
   });
 
-  const std::string address = lirex::uiStartPageAddress(root.UTF8String ? root.UTF8String : "");
-  [webView loadRequest:[NSURLRequest requestWithURL:[NSURL URLWithString:@(address.c_str())]]];
+  [webView loadRequest:[NSURLRequest requestWithURL:startPage]];
   host->onEditorOpened();
   return (__bridge_retained void*)webView;
 }
@@ -103,8 +121,8 @@ extern "C" void lirexDetachBridgedWebView(void* handle, lirex::BridgeHost* host)
   if (!handle) return;
   WKWebView* webView = (__bridge_transfer WKWebView*)handle;
   bridgeHandlerOf(webView).host = nullptr;
-  [webView.configuration.userContentController
-      removeScriptMessageHandlerForName:@(lirex::kPageMessageHandlerName)];
+  if (NSString* handlerName = platformString(lirex::kPageMessageHandlerName))
+    [webView.configuration.userContentController removeScriptMessageHandlerForName:handlerName];
   [webView removeFromSuperview];
 }
 
@@ -124,7 +142,7 @@ class MacWebView : public BridgedWebView {
   // AppKit scales by the window's backing factor itself; the host's factor
   // is for platforms without one.
   void setContentScale(double) override {}
-  bool pageHasTextFocus() const override { return bridgeHandlerOf(webView()).pageTextFocused; }
+  bool pageWantsKeys() const override { return bridgeHandlerOf(webView()).pageKeyFocused; }
 
  private:
   WKWebView* webView() const { return (__bridge WKWebView*)handle; }

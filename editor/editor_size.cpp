@@ -20,4 +20,12 @@ void limitEditorRect(Steinberg::ViewRect& rect, double contentScale) {
   rect.bottom = rect.top + height;
 }
 
+Steinberg::ViewRect rescaledEditorRect(const Steinberg::ViewRect& rect, double fromScale, double toScale) {
+  const double ratio = toScale / fromScale;
+  Steinberg::ViewRect out(rect.left, rect.top, rect.left + scaled(rect.getWidth(), ratio),
+                          rect.top + scaled(rect.getHeight(), ratio));
+  limitEditorRect(out, toScale);
+  return out;
+}
+
 }  // namespace lirex

@@ -1,10 +1,15 @@
-// LirexSchemeHandler_LirexPendula: serves "lirex-ui" requests from the UI
-// root with the platform-neutral rules of ui_request.h. WebKit calls it on
-// the main thread; every request is answered at once.
+// LirexSchemeHandler (registered under the build's prefix): serves
+// "lirex-ui" requests from the UI root with the platform-neutral rules of
+// ui_request.h. WebKit calls it on the main thread; every request is answered
+// at once.
 #pragma once
+
+#include "pendula/build_settings.h"
 
 #import <WebKit/WebKit.h>
 
-@interface LirexSchemeHandler_LirexPendula : NSObject <WKURLSchemeHandler>
+#define LirexSchemeHandler PENDULA_OBJC_CLASS(LirexSchemeHandler)
+
+@interface LirexSchemeHandler : NSObject <WKURLSchemeHandler>
 @property(nonatomic, copy) NSString* rootPath;
 @end

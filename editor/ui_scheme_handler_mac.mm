@@ -2,7 +2,7 @@
 
 #include "editor/ui_request.h"
 
-@implementation LirexSchemeHandler_LirexPendula
+@implementation LirexSchemeHandler
 
 - (void)webView:(WKWebView*)webView startURLSchemeTask:(id<WKURLSchemeTask>)task {
   NSURL* url = task.request.URL;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "editor/bridge_host.h"
+#include "editor/editor_zoom.h"
 
 #include "pluginterfaces/gui/iplugview.h"
 
@@ -20,9 +21,11 @@ struct EditorCadence {
   void* user;
 };
 
-// A new view for host, or null when there is no host or no UI root (the
-// override when given, else this module's): then the standard error stream
-// and host's onEditorError say "no ui bundle in plugin".
-Steinberg::IPlugView* createWebViewEditor(BridgeHost* host, EditorCadence cadence, const char* uiRootOverride);
+// A new view for host at the musician's zoom (editor_zoom.h; any other
+// value counts as the default), or null when there is no host or no UI root
+// (the override when given, else this module's): then the standard error
+// stream and host's onEditorError say "no ui bundle in plugin".
+Steinberg::IPlugView* createWebViewEditor(BridgeHost* host, EditorCadence cadence, const char* uiRootOverride,
+                                          double zoom = kEditorZoomDefault);
 
 }  // namespace lirex

@@ -97,16 +97,9 @@ void stepPairAs(int wave, OscillatorBank& bank, int j, int i) {
     default: return stepPair<WAVE_SQUARE>(bank, j, i);
   }
 }
-#endif
 
-void stepOscillatorAs(int wave, OscillatorBank& bank, int j, int i) {
-  switch (wave) {
-    case WAVE_TRIANGLE: return stepOscillator<WAVE_TRIANGLE>(bank, j, i);
-    case WAVE_SAW: return stepOscillator<WAVE_SAW>(bank, j, i);
-    default: return stepOscillator<WAVE_SQUARE>(bank, j, i);
-  }
-}
-
+// Whether lanes may take the paired routes, whose phase advance needs
+// increments below half a cycle. Only those routes ask.
 bool belowHalfCycle(const OscillatorBank& bank, int first, int end) {
   for (int j = first; j < end; ++j)
     if (!(bank.increments[j] < 0.5)) return false;
@@ -115,6 +108,15 @@ bool belowHalfCycle(const OscillatorBank& bank, int first, int end) {
 
 bool belowHalfCycle(const OscillatorBank& bank, const LaneGroup& group) {
   return belowHalfCycle(bank, group.first, group.first + group.count);
+}
+#endif
+
+void stepOscillatorAs(int wave, OscillatorBank& bank, int j, int i) {
+  switch (wave) {
+    case WAVE_TRIANGLE: return stepOscillator<WAVE_TRIANGLE>(bank, j, i);
+    case WAVE_SAW: return stepOscillator<WAVE_SAW>(bank, j, i);
+    default: return stepOscillator<WAVE_SQUARE>(bank, j, i);
+  }
 }
 
 // The sine lanes first..end-1 (both groups' when both are sines): first

@@ -1,7 +1,10 @@
 // The voice mix four frames at a time in AVX2: the same double products and
 // sum, rounded once, as the other routes. Only the function marked for AVX2
-// uses its instructions; the file is compiled for the baseline.
+// uses its instructions; the file is compiled for the baseline. A universal
+// macOS build compiles it for arm64 as well, where it holds nothing.
 #include "kernel/voice_mix_routes.h"
+
+#if defined(__x86_64__)
 
 #include <immintrin.h>
 
@@ -28,3 +31,5 @@ __attribute__((target("avx2"))) void accumulateVoiceMixAvx2(const VoiceMixInputs
 }
 
 }  // namespace pendula::kernel
+
+#endif

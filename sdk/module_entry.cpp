@@ -2,29 +2,27 @@
 
 #if !SMTG_OS_MACOS
 
+#include "sdk/module_entry_count.h"
+
 #include <atomic>
 
 namespace {
-// Hosts may enter a module more than once (one scan, one load); the count
-// keeps the handle until the matching last exit.
-std::atomic<int> entryCount{0};
+pendula::sdk::ModuleEntryCount entries;
 std::atomic<void*> storedHandle{nullptr};
 }  // namespace
 
 extern "C" {
 
 SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
-  if (entryCount.fetch_add(1) == 0) storedHandle.store(sharedLibraryHandle);
+  if (entries.enter()) storedHandle.store(sharedLibraryHandle);
   return true;
 }
 
 SMTG_EXPORT_SYMBOL bool ModuleExit(void) {
-  int previous = entryCount.load();
-  while (previous > 0 && !entryCount.compare_exchange_weak(previous, previous - 1)) {
-  }
-  if (previous <= 0) return false;  // an exit without an entry
-  if (previous == 1) storedHandle.store(nullptr);
-  return true;
+  using Exit = pendula::sdk::ModuleEntryCount::Exit;
+  const Exit exit = entries.exit();
+  if (exit == Exit::last) storedHandle.store(nullptr);
+  return exit != Exit::unbalanced;
 }
 
 }  // extern "C"

@@ -1,45 +1,46 @@
-// macOS bundle entry: keeps a reference on the bundle between the first entry
-// and the last exit. Built only on macOS.
+// macOS bundle entry: keeps a reference on the bundle from the first entry
+// to the last exit. Built only on macOS. The module registers no module
+// initialisers or terminators, so there is nothing further to run here; it
+// finds its own files through the dynamic loader (editor/module_image.h).
 #include "sdk/module_entry.h"
 
 #if SMTG_OS_MACOS
+
+#include "sdk/module_entry_count.h"
 
 #include <CoreFoundation/CoreFoundation.h>
 
 #include <atomic>
 
 namespace {
-std::atomic<int> entryCount{0};
-CFBundleRef storedBundle = nullptr;
+pendula::sdk::ModuleEntryCount entries;
+std::atomic<CFBundleRef> storedBundle{nullptr};
 }  // namespace
 
 extern "C" {
 
 SMTG_EXPORT_SYMBOL bool bundleEntry(CFBundleRef bundle) {
   if (!bundle) return false;
-  if (entryCount.fetch_add(1) == 0) {
+  if (entries.enter()) {
     CFRetain(bundle);
-    storedBundle = bundle;
+    storedBundle.store(bundle);
   }
   return true;
 }
 
 SMTG_EXPORT_SYMBOL bool bundleExit(void) {
-  int previous = entryCount.load();
-  while (previous > 0 && !entryCount.compare_exchange_weak(previous, previous - 1)) {
+  using Exit = pendula::sdk::ModuleEntryCount::Exit;
+  const Exit exit = entries.exit();
+  if (exit == Exit::last) {
+    if (CFBundleRef bundle = storedBundle.exchange(nullptr)) CFRelease(bundle);
   }
-  if (previous <= 0) return false;
-  if (previous == 1 && storedBundle) {
-    CFRelease(storedBundle);
-    storedBundle = nullptr;
-  }
-  return true;
+  return exit != Exit::unbalanced;
 }
 
 }  // extern "C"
 
 namespace pendula::sdk {
-void* moduleHandle() { return storedBundle; }
+void* moduleHandle() { return storedBundle.load(); }
 }  // namespace pendula::sdk
 
 #endif

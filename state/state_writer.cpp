@@ -91,7 +91,8 @@ std::string writeStateJson(const StateChunk& document) {
   return out;
 }
 
-std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides) {
+std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides,
+                                     std::optional<double> editorZoom) {
   std::string out = "{";
   if (ccMap) {
     out += "\"ccMap\":";
@@ -100,6 +101,11 @@ std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrid
   if (padOverrides && !padOverrides->empty()) {
     if (ccMap) out += ',';
     appendSampler(out, *padOverrides);
+  }
+  if (editorZoom) {
+    if (out.size() > 1) out += ',';
+    out += "\"editorZoom\":";
+    jsonAppendNumber(out, *editorZoom);
   }
   out += '}';
   return out;

@@ -8,6 +8,7 @@
 
 #include "state/state_chunk.h"
 
+#include <optional>
 #include <string>
 
 namespace lirex {
@@ -18,7 +19,9 @@ std::string writeStateJson(const StateChunk& document);
 
 // The edit controller's persisted state, a subset of the same grammar read
 // back with parseStateJson: the CC map when given, then the pad overrides when
-// given and not empty.
-std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides);
+// given and not empty, then the editor zoom when given
+// (state/controller_state_zoom.h).
+std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides,
+                                     std::optional<double> editorZoom = std::nullopt);
 
 }  // namespace lirex

@@ -17,7 +17,13 @@ function(pendula_add_test name)
     add_dependencies(${name} Pendula)
   endif()
   add_test(NAME ${name} COMMAND ${name})
+  set(_environment "PENDULA_BUNDLE=${PENDULA_BUNDLE_DIR}" "PENDULA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  # A cross build's tests run under its emulator (CMake puts it in front of
+  # the command); the few cases the emulator cannot show skip themselves.
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    list(APPEND _environment "PENDULA_EMULATED=1")
+  endif()
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "PENDULA_BUNDLE=${PENDULA_BUNDLE_DIR};PENDULA_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    ENVIRONMENT "${_environment}"
     LABELS "${ARG_LABELS}")
 endfunction()

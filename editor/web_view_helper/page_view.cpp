@@ -2,7 +2,7 @@
 
 #include "editor/page_address.h"
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 #include "editor/ui_request.h"
 #include "editor/web_view_helper/helper_channel.h"
 
@@ -30,10 +30,15 @@ void placeEmbeddedWindow(GtkWidget* plug, int32_t width, int32_t height) {
   XFlush(display);
 }
 
-// Key presses reach the embedded window itself, not the host: shortcuts
-// (with Control, Alt or Super; the page's own keys have none) go on to the
-// host's top-level window unless a text field of the page wants them.
+// Key presses reach the embedded window itself, not the host. They go on to
+// the host's top-level window (Space for its transport, its shortcuts)
+// unless the page holds the keyboard; Tab without a modifier stays with the
+// page, since it is how the musician starts operating the page by keyboard.
 constexpr guint kShortcutModifiers = GDK_CONTROL_MASK | GDK_MOD1_MASK | GDK_SUPER_MASK | GDK_MOD4_MASK;
+
+bool movesPageFocus(const GdkEventKey& key) {
+  return (key.keyval == GDK_KEY_Tab || key.keyval == GDK_KEY_ISO_Left_Tab) && !(key.state & kShortcutModifiers);
+}
 
 Window topLevelOf(Display* display, Window window) {
   for (;;) {
@@ -100,6 +105,8 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(webView));
   gtk_window_resize(GTK_WINDOW(plug), width, height);
   gtk_widget_show_all(plug);
+  // Keys that reach the embedded window go to the page, Tab included.
+  gtk_widget_grab_focus(GTK_WIDGET(webView));
   placeEmbeddedWindow(plug, width, height);
   webkit_web_view_load_uri(webView, uiStartPageAddress(this->root).c_str());
 }
@@ -167,7 +174,7 @@ void PageView::onScriptMessage(WebKitUserContentManager*, WebKitJavascriptResult
   if (!jsc_value_is_string(value)) return;
   gchar* text = jsc_value_to_string(value);
   auto* view = static_cast<PageView*>(self);
-  if (const std::optional<bool> focused = pageTextFocus(text)) view->pageTextFocused = *focused;
+  if (const std::optional<bool> focused = pageKeyFocus(text)) view->pageKeyFocused = *focused;
   view->channel.sendPageMessage(text);
   g_free(text);
 }
@@ -191,7 +198,7 @@ gboolean PageView::onLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GEr
 
 gboolean PageView::onKey(GtkWidget* widget, GdkEventKey* event, gpointer self) {
   const auto* view = static_cast<PageView*>(self);
-  if (view->pageTextFocused || !(event->state & kShortcutModifiers)) return FALSE;
+  if (view->pageKeyFocused || movesPageFocus(*event)) return FALSE;
   GdkWindow* window = gtk_widget_get_window(widget);
   if (!window) return FALSE;
   Display* display = GDK_WINDOW_XDISPLAY(window);

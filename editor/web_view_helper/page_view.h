@@ -39,8 +39,8 @@ class PageView {
   HelperChannel& channel;
   std::string root;
   unsigned long parent;
-  // The page has a text field focused (it says so with lirex.ui.textFocus).
-  bool pageTextFocused = false;
+  // The page holds the keyboard (it says so with lirex.ui.keyFocus).
+  bool pageKeyFocused = false;
   GtkWidget* plug;
   WebKitWebContext* context;
   WebKitUserContentManager* contentManager;

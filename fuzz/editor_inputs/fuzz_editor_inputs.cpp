@@ -3,7 +3,7 @@
 // holds a raw line break (so the message cannot end the string literal it
 // stands in), and the helper's framing never hands out an oversized frame.
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 #include "editor/ui_request.h"
 #include "editor/view_channel.h"
 
@@ -34,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::abort();
   }
 
-  lirex::pageTextFocus(text);
+  lirex::pageKeyFocus(text);
+  lirex::pageZoom(text);
 
   lirex::ViewFrameReader reader;
   const size_t half = size / 2;

@@ -1,6 +1,7 @@
 #include "sdk/hosting/module_loader.h"
 
-#include <dlfcn.h>
+#include "sdk/hosting/module_loader_platform.h"
+
 #include <sys/stat.h>
 
 namespace pendula::hosting {
@@ -12,10 +13,15 @@ bool isDirectory(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string stemOf(std::string path) {
+std::string withoutTrailingSlashes(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
-  size_t slash = path.find_last_of('/');
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  return path;
+}
+
+std::string stemOf(const std::string& path) {
+  const std::string base = withoutTrailingSlashes(path);
+  size_t slash = base.find_last_of('/');
+  std::string name = slash == std::string::npos ? base : base.substr(slash + 1);
   size_t dot = name.rfind('.');
   return dot == std::string::npos ? name : name.substr(0, dot);
 }
@@ -26,53 +32,37 @@ using FactoryFunction = Steinberg::IPluginFactory* (*)();
 
 }  // namespace
 
-std::string bundleArchitectureFolder() {
-#if defined(__x86_64__)
-  return "x86_64-linux";
-#elif defined(__aarch64__)
-  return "aarch64-linux";
-#elif defined(__i386__)
-  return "i386-linux";
-#else
-  return "unknown-linux";
-#endif
-}
-
 std::string bundleLibraryPath(const std::string& bundlePath) {
-  std::string base = bundlePath;
-  while (base.size() > 1 && base.back() == '/') base.pop_back();
-  return base + "/Contents/" + bundleArchitectureFolder() + "/" + stemOf(bundlePath) + ".so";
+  return withoutTrailingSlashes(bundlePath) + "/Contents/" + platform::bundleBinaryFolder() + "/" +
+         platform::bundleBinaryName(stemOf(bundlePath));
 }
 
 std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, std::string& error) {
   std::unique_ptr<LoadedModule> module(new LoadedModule());
-  module->libraryPath_ = isDirectory(path) ? bundleLibraryPath(path) : path;
+  const bool bundle = isDirectory(path);
+  module->libraryPath_ = bundle ? bundleLibraryPath(path) : path;
 
   struct stat info {};
   if (::stat(module->libraryPath_.c_str(), &info) != 0) {
     error = "no module at " + module->libraryPath_;
     return nullptr;
   }
-  // RTLD_LOCAL keeps each module's symbols to itself, as hosts load plug-ins.
-  module->library_ = ::dlopen(module->libraryPath_.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!module->library_) {
-    const char* reason = ::dlerror();
-    error = std::string("cannot load ") + module->libraryPath_ + ": " + (reason ? reason : "unknown error");
-    return nullptr;
-  }
+  module->library_ = platform::openModule(bundle ? path : std::string(), module->libraryPath_, error);
+  if (!module->library_) return nullptr;
 
-  auto entry = reinterpret_cast<EntryFunction>(::dlsym(module->library_, "ModuleEntry"));
+  const std::string entryName = platform::kModuleEntryName;
+  auto entry = reinterpret_cast<EntryFunction>(module->symbol(entryName.c_str()));
   if (!entry) {
-    error = "the module exports no ModuleEntry";
+    error = "the module exports no " + entryName;
     return nullptr;
   }
   if (!entry(module->library_)) {
-    error = "ModuleEntry failed";
+    error = entryName + " failed";
     return nullptr;
   }
   module->entered_ = true;
 
-  auto getFactory = reinterpret_cast<FactoryFunction>(::dlsym(module->library_, "GetPluginFactory"));
+  auto getFactory = reinterpret_cast<FactoryFunction>(module->symbol("GetPluginFactory"));
   if (!getFactory) {
     error = "the module exports no GetPluginFactory";
     return nullptr;
@@ -85,14 +75,16 @@ std::unique_ptr<LoadedModule> LoadedModule::load(const std::string& path, std::s
   return module;
 }
 
-void* LoadedModule::symbol(const char* name) const { return library_ ? ::dlsym(library_, name) : nullptr; }
+void* LoadedModule::symbol(const char* name) const {
+  return library_ ? platform::moduleSymbol(library_, name) : nullptr;
+}
 
 LoadedModule::~LoadedModule() {
   if (factory_) factory_->release();
   if (entered_) {
-    if (auto exit = reinterpret_cast<ExitFunction>(::dlsym(library_, "ModuleExit"))) exit();
+    if (auto exit = reinterpret_cast<ExitFunction>(symbol(platform::kModuleExitName))) exit();
   }
-  if (library_) ::dlclose(library_);
+  if (library_) platform::closeModule(library_);
 }
 
 }  // namespace pendula::hosting

@@ -1,7 +1,9 @@
-// Loads a VST 3 module from disk the way a Linux host does: the shared object
-// inside the bundle (Contents/<arch>-linux/<name>.so), its ModuleEntry, then
-// GetPluginFactory. Debian's SDK copy lacks the SDK's hosting module class;
-// this is our small equivalent for test and tool hosts.
+// Loads a VST 3 module from disk the way a host does: the binary inside the
+// bundle (Linux: Contents/<arch>-linux/<name>.so through the dynamic loader,
+// entered with ModuleEntry; macOS: Contents/MacOS/<name> through CFBundle,
+// entered with bundleEntry), then GetPluginFactory. Debian's SDK copy lacks
+// the SDK's hosting module class; this is our small equivalent for test and
+// tool hosts.
 #pragma once
 
 #include "pluginterfaces/base/ipluginbase.h"
@@ -13,8 +15,8 @@ namespace pendula::hosting {
 
 class LoadedModule {
  public:
-  // Loads a bundle folder (Foo.vst3) or a bare shared object. On failure
-  // returns null and describes the reason in error.
+  // Loads a bundle folder (Foo.vst3) or, on Linux, a bare shared object. On
+  // failure returns null and describes the reason in error.
   static std::unique_ptr<LoadedModule> load(const std::string& path, std::string& error);
 
   ~LoadedModule();
@@ -29,16 +31,14 @@ class LoadedModule {
  private:
   LoadedModule() = default;
 
-  void* library_ = nullptr;
+  void* library_ = nullptr;  // the dynamic loader's handle, or the CFBundleRef
   bool entered_ = false;
   Steinberg::IPluginFactory* factory_ = nullptr;
   std::string libraryPath_;
 };
 
-// The architecture folder of a Linux bundle for the machine we run on.
-std::string bundleArchitectureFolder();
-
-// Path of the shared object inside a bundle folder: Contents/<arch>/<stem>.so.
+// Path of the binary inside a bundle folder named <stem>.vst3:
+// Contents/<arch>-linux/<stem>.so, or Contents/MacOS/<stem> on macOS.
 std::string bundleLibraryPath(const std::string& bundlePath);
 
 }  // namespace pendula::hosting

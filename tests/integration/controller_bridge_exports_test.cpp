@@ -171,7 +171,7 @@ class BundleCopy : public ::testing::Test {
     root = fs::temp_directory_path() / ("pendula-bundle-copy-" + std::to_string(::getpid()));
     const fs::path contents = root / "Copy.vst3" / "Contents";
     const std::string original = pendula::hosting::bundleLibraryPath(pendula::testing::bundlePath());
-    const fs::path library = contents / fs::path(original).parent_path().filename() / "Copy.so";
+    const fs::path library = pendula::hosting::bundleLibraryPath((root / "Copy.vst3").string());
     fs::create_directories(library.parent_path());
     fs::copy_file(original, library);
     fs::create_directories(contents / "Resources");

@@ -180,7 +180,8 @@ TEST(ControllerHostIdentity, ValidatorHostsAreRecognised) {
   ASSERT_TRUE(install && deliver);
   std::string hello;
   install(plugin->controller(), [](void* user, const char* bytes, size_t count) {
-    *static_cast<std::string*>(user) = std::string(bytes, count);
+    const std::string message(bytes, count);
+    if (message.starts_with(R"({"type":"lirex.hello",)")) *static_cast<std::string*>(user) = message;
   }, &hello);
 
   // Facts as a processor reports them, with a name of its own.

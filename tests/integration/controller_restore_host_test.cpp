@@ -138,7 +138,7 @@ TEST_F(RestoreHostTest, LateProgramChangeKeepsTheRestoredState) {
   const auto deliver =
       reinterpret_cast<DeliverFn>(plugin->loadedModule().symbol("lirexDeliverDiagnosticBridgeMessage"));
   ASSERT_EQ(deliver(controller, ready.data(), ready.size()), 1);
-  ASSERT_EQ(page.size(), 1u);
+  ASSERT_EQ(page.size(), 2u) << "the hello and the editor zoom";
   EXPECT_NE(page[0].find(R"("currentId":"factory-6","currentName":"Deep Siren","dirty":true)"), std::string::npos)
       << page[0];
 }

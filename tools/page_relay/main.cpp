@@ -5,11 +5,13 @@
 // system chooses, printed as "listening <port>"): the page's messages arrive
 // by POST /post and the controller's leave through a long poll, GET /poll.
 // GET /calls lists what the host's component handler was told, GET
-// /catalogue the parameters as the host sees them, POST /quit ends the
+// /catalogue the parameters as the host sees them, GET /controllerState the
+// controller's own state document, POST /quit ends the
 // relay; every other GET serves the bundle's UI files. Everything runs on
 // this one thread, which is also the controller's main thread and ticks its
 // cadence at 30 Hz.
 #include "tools/harness/hosted_plugin.h"
+#include "tools/harness/state_streams.h"
 #include "tools/harness/vst_text.h"
 #include "tools/page_relay/loopback_http.h"
 
@@ -181,6 +183,12 @@ int main(int argc, char** argv) {
     }
     if (request.path == "/calls") {
       response.body = callsJson(plugin->componentHandler());
+      return true;
+    }
+    if (request.path == "/controllerState") {
+      auto stream = owned(new MemoryStream());
+      if (plugin->controller()->getState(stream) != kResultOk) response = {500, "text/plain", "refused"};
+      else response.body = pendula::harness::contents(*stream);
       return true;
     }
     if (request.path == "/catalogue") {

@@ -39,18 +39,20 @@ const knob = (page, path) => page.locator(`[data-path="${path}"] [role=slider]`)
 const ofTypes = (messages, ...types) => messages.filter((m) => types.includes(m.type));
 
 describe('value texts', async () => {
-  const { shortestNumberText, displayText, parseTypedValue } = await import('../page/js/value_text.js');
+  const { readoutText, parseTypedValue } = await import('../page/js/value_text.js');
   const { PARAM_BY_PATH } = await import('../page/js/catalogue.js');
-  test('numbers are written as the host writes them', () => {
-    const cases = [[0.8, '0.8'], [450, '450'], [-1, '-1'], [0.00001, '1e-05'], [0.0001, '1e-04'], [0.001, '0.001'], [0.0015, '0.0015'], [123456, '123456'],
-      [1e21, '1e+21'], [0.010000000000000002, '0.010000000000000002'], [1234567, '1234567'], [100000, '1e+05'], [10000, '10000'], [120000, '120000'], [1000000, '1e+06'], [0, '0']];
-    for (const [value, text] of cases) assert.equal(shortestNumberText(value), text, String(value));
-  });
-  test('display texts follow the kind and typed texts are read like the host reads them', () => {
+  test('readouts show what a musician reads, at a precision fitting each range and step', () => {
     const p = (path) => PARAM_BY_PATH.get(path);
-    assert.equal(displayText(p('osc1.wave'), 2), 'saw');
-    assert.equal(displayText(p('scope.glow'), 1), 'on');
-    assert.equal(displayText(p('amp.attack'), 0.01), '0.010000000000000002');
+    const cases = [
+      ['amp.attack', 0.010000000000000002, '0.01'], ['lfo1.rate', 2.5000000182539224, '2.5'], ['amp.attack', 0.001, '0.001'],
+      ['amp.attack', 1.23456, '1.235'], ['lfo1.rate', 19.996, '20'], ['lfo1.rate', 0.05, '0.05'], ['osc1.level', 0.8000000119, '0.8'],
+      ['osc1.detune', -3.26, '-3.3'], ['osc1.detune', -0.02, '0'], ['amp.release', 4.99999, '5'], ['scope.trail', 450.4, '450'],
+      ['osc2.interval', -5, '-5'], ['osc1.wave', 2, 'saw'], ['scope.glow', 0, 'off'], ['scope.glow', 1, 'on'], ['tuning.key', 6, 'F#'],
+    ];
+    for (const [path, value, text] of cases) assert.equal(readoutText(p(path), value), text, `${path} ${value}`);
+  });
+  test('typed texts are read like the host reads them', () => {
+    const p = (path) => PARAM_BY_PATH.get(path);
     const typed = [['lfo1.rate', '2.5 Hz', 2.5], ['lfo1.rate', '50', 20], ['osc2.interval', '5.4', 5], ['osc2.interval', '-30', -12],
       ['osc1.wave', 'Saw', 2], ['scope.glow', 'off', 0], ['tuning.key', 'F#', 6], ['lfo1.rate', 'fast', null], ['osc1.level', '', null]];
     for (const [path, text, expected] of typed) assert.equal(parseTypedValue(p(path), text), expected, `${path} ${text}`);
@@ -68,9 +70,10 @@ describe('the page and its host', () => {
     assert.equal(await page.locator('[role=slider]').count(), 13);
     assert.equal(await page.locator('[role=radiogroup]').count(), 5);
     assert.equal(await page.locator('[role=switch]').count(), 2);
-    assert.equal(await page.locator('[data-path="tuning.key"] select').count(), 1);
+    assert.equal(await page.locator('[data-path="tuning.key"] [role=combobox]').count(), 1);
     assert.equal(await knob(page, 'lfo1.rate').getAttribute('aria-valuetext'), '2.5 Hz');
-    assert.equal(await knob(page, 'amp.attack').getAttribute('aria-valuetext'), '0.010000000000000002 s');
+    assert.equal(await knob(page, 'amp.attack').getAttribute('aria-valuetext'), '0.01 s');
+    assert.equal(await page.locator('[data-path="amp.attack"] .value-readout').textContent(), '0.01s');
     assert.equal(await page.locator('[data-path="osc2.interval"] .value-readout').textContent(), '7st');
     assert.deepEqual(errors, []);
     await context.close();
@@ -113,7 +116,7 @@ describe('the page and its host', () => {
     await page.locator('[data-path="lfo1.rate"] .value-readout').click();
     await page.locator('[data-path="lfo1.rate"] .value-field').fill('12.5 Hz');
     await page.keyboard.press('Enter');
-    assert.deepEqual((await posted(page, from)).filter((m) => m.type !== 'lirex.ui.textFocus'), [
+    assert.deepEqual((await posted(page, from)).filter((m) => m.type !== 'lirex.ui.keyFocus'), [
       { type: 'lirex.beginEdit', path: 'lfo1.rate' }, { type: 'lirex.setParam', path: 'lfo1.rate', value: 12.5 },
       { type: 'lirex.endEdit', path: 'lfo1.rate' }]);
     assert.equal(await knob(page, 'lfo1.rate').getAttribute('aria-valuetext'), '12.5 Hz');
@@ -126,6 +129,18 @@ describe('the page and its host', () => {
     await knob(page, 'osc2.interval').press('ArrowUp');
     await knob(page, 'osc2.interval').press('Escape');
     assert.deepEqual(ofTypes(await posted(page, from), 'lirex.setParam').map((m) => m.value), [5, 6]);
+
+    // The field opens with the rounded readout; left as it is, it sends
+    // nothing, so the host's exact value stays.
+    await deliver(page, { type: 'lirex.paramChanged', path: 'amp.attack', value: 0.010000000000000002, normalized: 0 });
+    from = await mark();
+    await page.locator('[data-path="amp.attack"] .value-readout').click();
+    assert.equal(await page.locator('[data-path="amp.attack"] .value-field').inputValue(), '0.01');
+    await page.keyboard.press('Enter');
+    await page.locator('[data-path="amp.attack"] .value-readout').click();
+    await page.locator('[data-path="amp.attack"] .value-field').fill('0.02');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.setParam'), [{ type: 'lirex.setParam', path: 'amp.attack', value: 0.02 }]);
     await context.close();
   });
 
@@ -142,10 +157,22 @@ describe('the page and its host', () => {
     await page.keyboard.press('ArrowRight');
     await page.locator('[data-path="osc2.on"] [role=switch]').focus();
     await page.keyboard.press('Space');
-    await page.locator('[data-path="tuning.key"] select').selectOption('9');
+    const key = page.locator('[data-path="tuning.key"] [role=combobox]');
+    await key.focus();
+    await page.keyboard.press('a');                 // the first key that starts with it
+    await page.keyboard.press('ArrowDown');         // opens the list on A
+    assert.equal(await key.getAttribute('aria-expanded'), 'true');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('Enter');             // B, then the list closes
+    await page.keyboard.press('ArrowUp');
+    await page.keyboard.press('Home');
+    await page.keyboard.press('Escape');            // closes without a choice
+    assert.equal(await key.getAttribute('aria-expanded'), 'false');
     const sent = ofTypes(await posted(page, from), 'lirex.setParam').map((m) => [m.path, m.value]);
     assert.deepEqual(sent, [['osc1.detune', 2], ['osc1.detune', 2.2], ['osc1.detune', 100], ['osc1.detune', 0],
-      ['osc1.wave', 1], ['osc1.wave', 2], ['osc2.on', 0], ['tuning.key', 9]]);
+      ['osc1.wave', 1], ['osc1.wave', 2], ['osc2.on', 0], ['tuning.key', 9], ['tuning.key', 11]]);
+    assert.equal(await key.textContent(), 'B');
     assert.equal(await page.locator('[data-path="osc1.wave"] [aria-checked=true]').getAttribute('aria-label'), 'saw');
 
     // Every parameter is reached with Tab, once each.
@@ -154,7 +181,7 @@ describe('the page and its host', () => {
     for (let i = 0; i < 40; ++i) {
       await page.keyboard.press('Tab');
       const path = await page.evaluate(() => document.activeElement.closest('[data-path]')?.dataset.path);
-      if (path === reached[0]) break;  // round the page once
+      if (path && path === reached[0]) break;  // round the page once
       if (path) reached.push(path);
     }
     const { PARAMS } = await import('../page/js/catalogue.js');
@@ -187,9 +214,11 @@ describe('presets', () => {
   test('choosing a preset sends its id; it stays current until a value differs from it', async () => {
     const { page, context, mark } = await connectedPage();
     const select = page.locator('#preset-select');
-    assert.equal(await select.inputValue(), '');
+    assert.equal(await select.textContent(), 'No preset');
     let from = await mark();
-    await select.selectOption('factory-3');
+    await select.click();
+    await page.getByRole('option', { name: 'Octave Bloom' }).click();
+    assert.equal(await select.getAttribute('aria-expanded'), 'false');
     assert.deepEqual(await posted(page, from), [{ type: 'lirex.loadFactoryPreset', id: 'factory-3' }]);
     const bloom = FACTORY_PRESETS[2].values;
     for (const [path, value] of Object.entries(bloom)) await deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
@@ -197,12 +226,19 @@ describe('presets', () => {
 
     await knob(page, 'master.level').press('ArrowDown');
     assert.equal(await page.locator('#preset-dirty').isVisible(), true);
-    assert.equal(await select.inputValue(), 'factory-3');
+    assert.equal(await select.textContent(), 'Octave Bloom');
 
-    // The host's own program menu: values that match another preset exactly.
-    for (const [path, value] of Object.entries(FACTORY_PRESETS[5].values)) await deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
-    assert.equal(await select.inputValue(), 'factory-6');
+    // The host's own program menu, in a host that keeps values in single
+    // precision: its echo of another preset's values makes that one current.
+    for (const [path, value] of Object.entries(FACTORY_PRESETS[5].values)) {
+      await deliver(page, { type: 'lirex.paramChanged', path, value: Math.fround(value), normalized: 0 });
+    }
+    assert.equal(await select.textContent(), 'Deep Siren');
     assert.equal(await page.locator('#preset-dirty').isHidden(), true);
+    // A difference that survives single precision is a change.
+    await deliver(page, { type: 'lirex.paramChanged', path: 'lfo1.rate', value: 5.501, normalized: 0 });
+    assert.equal(await page.locator('#preset-dirty').isVisible(), true);
+    await deliver(page, { type: 'lirex.paramChanged', path: 'lfo1.rate', value: 5.5, normalized: 0 });
 
     from = await mark();
     await page.locator('#preset-next').click();
@@ -212,12 +248,19 @@ describe('presets', () => {
     await context.close();
   });
 
-  test('the preset the plug-in names in its hello is shown, dirty when the values differ', async () => {
-    const { page, context } = await connectedPage({}, { values: { ...FACTORY_PRESETS[1].values, 'osc1.level': 0.3 },
-      presetState: { factoryCount: 7, currentId: 'factory-2', currentName: 'Golden Third', dirty: true } });
-    assert.equal(await page.locator('#preset-select').inputValue(), 'factory-2');
-    assert.equal(await page.locator('#preset-dirty').isVisible(), true);
-    await context.close();
+  test('the preset the plug-in names in its hello is shown whole, dirty when the values differ', async () => {
+    for (const width of [720, 800, 1000]) {
+      const { page, context } = await connectedPage({ width, height: 560 }, { values: { ...FACTORY_PRESETS[6].values, 'osc1.level': 0.3 },
+        presetState: { factoryCount: 7, currentId: 'factory-7', currentName: 'Cathedral Fourth', dirty: true } });
+      assert.equal(await page.locator('#preset-select').textContent(), 'Cathedral Fourth');
+      assert.equal(await page.locator('#preset-dirty').isVisible(), true);
+      const cut = await page.evaluate(() => {
+        const text = document.querySelector('#preset-select .choice-text');
+        return text.scrollWidth > text.clientWidth;
+      });
+      assert.equal(cut, false, `the longest name is cut at ${width} px`);
+      await context.close();
+    }
   });
 });
 
@@ -343,7 +386,7 @@ describe('sound packs', () => {
     await page.getByLabel('Pad 1 Transpose (st)').fill('-3');
     await page.getByLabel('Pad 1 Transpose (st)').press('Tab');
     await page.locator('#pad-apply').click();
-    const sent = (await posted(page, from)).filter((m) => m.type !== 'lirex.ui.textFocus');
+    const sent = (await posted(page, from)).filter((m) => m.type !== 'lirex.ui.keyFocus');
     assert.deepEqual(sent, [
       { type: 'lirex.loadBankPreset', id: 'p1' },
       { type: 'lirex.loadBank', source: 'user-folder', bankPath: '/music/kit', instrument: 'sticks' },
@@ -380,16 +423,51 @@ describe('diagnostics', () => {
 });
 
 describe('keyboard hand-over, accessibility and appearance', () => {
-  test('the view hears when a text field has the keyboard', async () => {
+  test('the view hears when the page holds the keyboard: a text field, or a control reached by keyboard', async () => {
     const { page, context, mark } = await connectedPage();
+    const focusMessages = async (from) => {
+      await page.waitForTimeout(20);
+      return ofTypes(await posted(page, from), 'lirex.ui.keyFocus').map((m) => m.focused);
+    };
+    // A click leaves the keys to the host, Tab takes them, a click gives
+    // them back: Space after a click reaches the host's transport.
+    let from = await mark();
+    await knob(page, 'osc1.level').click();
+    assert.deepEqual(await focusMessages(from), []);
+    await page.keyboard.press('Tab');
+    assert.deepEqual(await focusMessages(from), [true]);
+    await page.keyboard.press('Space');
+    await page.locator('[data-path="scope.glow"] [role=switch]').click();
+    await page.locator('main').click({ position: { x: 4, y: 4 } });
+    assert.deepEqual(await focusMessages(from), [true, false]);
+    // The switch's tooltip names it and never a state that could go stale.
+    assert.equal(await page.locator('[data-path="scope.glow"] [role=switch]').getAttribute('title'), 'Scope Glow');
+
     await page.locator('#tab-packs').click();
+    from = await mark();
+    await page.locator('#pack-path').click();
+    await page.locator('#pack-instrument').click();
+    await page.locator('#pack-load').click();
+    assert.deepEqual(await focusMessages(from), [true, false]);
+    await context.close();
+  });
+
+  test('the zoom the musician chooses goes to the plug-in, and the plug-in sets it', async () => {
+    const { page, context, mark } = await connectedPage();
+    await deliver(page, { type: 'lirex.zoom', value: 1.25 });
+    const zoom = page.getByRole('combobox', { name: 'Editor zoom' });
+    assert.equal(await zoom.textContent(), '125 %');
     const from = await mark();
-    await page.locator('#pack-path').focus();
-    await page.locator('#pack-instrument').focus();
-    await page.locator('#pack-load').focus();
-    await page.waitForTimeout(20);
-    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.ui.textFocus'),
-      [{ type: 'lirex.ui.textFocus', focused: true }, { type: 'lirex.ui.textFocus', focused: false }]);
+    await zoom.click();
+    await page.getByRole('option', { name: '150 %' }).click();
+    await zoom.focus();
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press('End');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.setZoom'),
+      [{ type: 'lirex.setZoom', value: 1.5 }, { type: 'lirex.setZoom', value: 2 }]);
+    await deliver(page, { type: 'lirex.zoom', value: 7 });
+    assert.equal(await zoom.textContent(), '100 %', 'a zoom the menu does not offer shows as none');
     await context.close();
   });
 
@@ -398,7 +476,7 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await deliver(page, { type: 'lirex.bankState', reason: 'query', stateVersion: 1, pads: { snare: { gain: 0.5 } }, banks: [],
       presets: { bankScoped: false, items: [] }, error: { code: 'bank-missing', requestedId: 'x' } });
     await page.addScriptTag({ content: AXE_SOURCE });
-    for (const tab of ['#tab-synth', '#tab-midi', '#tab-packs', '#tab-diag']) {
+    for (const tab of ['#tab-synth', '#tab-midi', '#tab-packs', '#tab-diag', '#preset-select']) {
       await page.locator(tab).click();
       const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
       const found = result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
@@ -441,8 +519,9 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await moving.context.close();
   });
 
-  test('screenshots at the smallest and largest sizes, sharp at 2x', async () => {
-    for (const [width, height, scales] of [[480, 360, [1, 2]], [720, 560, [1]], [1400, 1000, [1, 2]]]) {
+  test('screenshots at the smallest, opening and largest sizes, sharp at 2x', async () => {
+    // 800 x 560 at 1.5: the opening size zoomed to 150 % by the view.
+    for (const [width, height, scales] of [[480, 360, [1, 2]], [800, 560, [1, 1.5]], [1400, 1000, [1, 2]]]) {
       for (const scale of scales) {
         const { page, context } = await connectedPage({ width, height, scale });
         await page.waitForTimeout(100);
@@ -464,6 +543,14 @@ describe('keyboard hand-over, accessibility and appearance', () => {
           });
         }).map((control) => control.dataset.path));
         assert.deepEqual(outside, [], `${width}x${height}`);
+        if (width >= 800) {
+          // Every control of the Synth section shows without scrolling.
+          const hidden = await page.evaluate(() => [...document.querySelectorAll('[data-path]')].filter((control) => {
+            const r = control.getBoundingClientRect();
+            return r.bottom > window.innerHeight || r.right > window.innerWidth;
+          }).map((control) => control.dataset.path));
+          assert.deepEqual(hidden, [], `${width}x${height}`);
+        }
         await page.screenshot({ path: path.join(artefactDir, `editor-${width}x${height}@${scale}x.png`) });
         await context.close();
       }

@@ -7,8 +7,8 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
 import { launchBrowser, openPage } from './support.mjs';
-import { PARAMS, normalize } from '../page/js/catalogue.js';
-import { displayText } from '../page/js/value_text.js';
+import { PARAMS, KIND_CONTINUOUS, normalize, settle } from '../page/js/catalogue.js';
+import { readoutText } from '../page/js/value_text.js';
 
 const relayPath = process.env.PENDULA_PAGE_RELAY;
 const bundle = process.env.PENDULA_BUNDLE;
@@ -92,7 +92,10 @@ test('the page catalogue is the plug-in\'s, value texts included', { skip }, asy
     assert.equal(catalogue[i].title, p.title, p.path);
     assert.equal(catalogue[i].units, p.unit, p.path);
     assert.equal(catalogue[i].defaultNormalized, normalize(p, p.def), p.path);
-    assert.equal(catalogue[i].defaultText, displayText(p, p.def), p.path);
+    // The host's text is every digit of its value; an option's or a
+    // switch's is the page's readout.
+    if (p.kind === KIND_CONTINUOUS) assert.equal(Number(catalogue[i].defaultText), settle(p, p.def), p.path);
+    else assert.equal(catalogue[i].defaultText, readoutText(p, p.def), p.path);
   }
 });
 
@@ -131,7 +134,8 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
 
   // Octave Bloom from the page's selector.
   const before = await page.evaluate(() => window.__delivered.length);
-  await page.locator('#preset-select').selectOption('factory-3');
+  await page.locator('#preset-select').click();
+  await page.getByRole('option', { name: 'Octave Bloom' }).click();
   const changes = await until(async () => {
     const delivered = await page.evaluate((from) => window.__delivered.slice(from), before);
     const found = delivered.filter((m) => m.type === 'lirex.paramChanged');
@@ -142,13 +146,17 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
   assert.equal(all.length, 21);
   assert.deepEqual(new Set(changes.map((m) => m.path)), new Set(PARAMS.map((p) => p.path)));
   assert.equal(await page.locator('[data-path="osc2.interval"] [role=slider]').getAttribute('aria-valuetext'), '12 st');
-  assert.equal(await page.locator('#preset-select').inputValue(), 'factory-3');
+  assert.equal(await page.locator('#preset-select').textContent(), 'Octave Bloom');
   assert.equal(await page.locator('#preset-dirty').isHidden(), true);
   const program = (await json('calls')).filter((c) => c.kind === 'performEdit' && c.id === 0x3f010001);
   assert.deepEqual(program.map((c) => c.value), [2 / 6]);
 
-  // The text-focus notice is for the view; the controller lets it pass, and
-  // every message the page sent was one it could read.
+  // The key-focus notice is for the view; the controller lets it pass. The
+  // zoom is kept in the controller's own state. Every message the page sent
+  // was one it could read.
+  await page.getByRole('combobox', { name: 'Editor zoom' }).click();
+  await page.getByRole('option', { name: '125 %' }).click();
+  await until(async () => (await json('controllerState')).editorZoom === 1.25, 'the zoom in the controller state');
   await page.locator('#tab-packs').click();
   await page.locator('#pack-path').focus();
   await page.locator('#pack-load').focus();

@@ -60,12 +60,14 @@ constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
 
 // A page that registers a throwing handler before its real one, posts
 // "lirex.ready" from a module script, and answers the hello by choosing
-// wave 1 when the host name arrived intact (2 otherwise).
+// wave 1 when the host name arrived intact (2 otherwise). Its one button
+// says it holds the keyboard while it has the focus, and asks for a zoom of
+// 125 % when pressed.
 const char* const kTestPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Pendula test page</title>
 <script type="module" src="app/main.mjs"></script></head>
 <body style="margin:0;background:#1d6b45;color:#fff;font:28px sans-serif">
-<p id="state" style="margin:24px">waiting for the hello</p></body></html>
+<p id="state" style="margin:24px">waiting for the hello</p><button id="control">control</button></body></html>
 )";
 const char* const kTestScript = R"(const state = document.getElementById('state');
 window.lirexHost.onMessage(() => { throw new Error('a handler that throws'); });
@@ -76,6 +78,9 @@ window.lirexHost.onMessage((message) => {
   state.textContent = intact ? 'hello received from ' + name.replace(/\s/g, ' ') : 'hello with ' + JSON.stringify(name);
   window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: intact ? 1 : 2});
 });
+const control = document.getElementById('control');
+control.addEventListener('focus', () => window.lirexHost.postMessage({type: 'lirex.ui.keyFocus', focused: true}));
+control.addEventListener('click', () => window.lirexHost.postMessage({type: 'lirex.setZoom', value: 1.25}));
 window.lirexHost.postMessage({type: 'lirex.ready'});
 )";
 
@@ -193,7 +198,7 @@ class EditorHost {
       return;
     }
     plugin->start(48000, 512);
-    window = std::make_unique<x11host::EditorWindow>(720, 560);
+    window = std::make_unique<x11host::EditorWindow>(800, 560);
     runLoop = new x11host::PollRunLoop();
     runLoop->setHostDescriptor(window->connectionFd(), [this] { window->drainEvents(); });
     frame = new x11host::X11PlugFrame(*window, offerRunLoop ? runLoop : nullptr);
@@ -276,7 +281,7 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
   // A strict host maps and sizes nothing: the editor does both itself.
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 30s)) << "the web view's window never showed at 720 x 560";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 30s)) << "the web view's window never showed at 800 x 560";
 
   // ready -> hello (with the raw control bytes) -> setParam -> performEdit.
   double value = -1;
@@ -284,28 +289,45 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
       << "the page never answered the hello";
   EXPECT_DOUBLE_EQ(value, 1.0 / 3) << "the hello reached the page without its host name intact";
   host.runLoop->runFor(300ms);
-  screenshot("editor-720x560");
+  screenshot("editor-800x560");
 
-  // Keys reach the embedded window, not the host: shortcuts go on to the
-  // host's window, the page keeps its own keys.
-  const unsigned long keyS = 0x73;  // XK_s
+  // Keys reach the embedded window, not the host: they go on to the host's
+  // window (shortcuts, and plain keys such as Space for its transport) until
+  // the page holds the keyboard; Tab, which starts keyboard operation, stays
+  // with the page.
+  const unsigned long keyS = 0x73;        // XK_s
+  const unsigned long keySpace = 0x20;    // XK_space
+  const unsigned long keyTab = 0xff09;    // XK_Tab
   ASSERT_TRUE(host.window->typeKey(host.embedded()->id, keyS, true)) << "no XTest extension";
-  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == 1; }, 3s))
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() >= 1; }, 3s))
       << "Control+S did not reach the host";
-  host.window->typeKey(host.embedded()->id, keyS, false);
   host.runLoop->runFor(300ms);
-  EXPECT_EQ(host.window->keyPresses(), 1) << "a plain key went to the host instead of the page";
+  int before = host.window->keyPresses();
+  host.window->typeKey(host.embedded()->id, keySpace, false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.window->keyPresses() == before + 1; }, 3s))
+      << "Space stayed with a page that does not hold the keyboard";
+  before = host.window->keyPresses();
+  host.window->typeKey(host.embedded()->id, keyTab, false);
+  host.runLoop->runFor(500ms);
+  host.window->typeKey(host.embedded()->id, keySpace, false);
+  host.runLoop->runFor(300ms);
+  EXPECT_EQ(host.window->keyPresses(), before) << "Tab, or Space on the control it reached, went to the host";
+
+  // Space pressed the page's button, which chose a zoom of 125 %: the view
+  // asks the host for a window grown by it.
+  EXPECT_TRUE(host.runUntilEmbedded(1000, 700, 5s)) << "the zoomed size did not reach the web view's window";
+  EXPECT_EQ(host.frame->resizeRequests(), 1);
 
   ViewRect larger(0, 0, 1000, 800);
   ASSERT_EQ(host.frame->resizeView(host.view, &larger), kResultTrue);
   EXPECT_TRUE(host.runUntilEmbedded(1000, 800, 5s)) << "resizeView did not reach the web view's window";
   ViewRect tiny(0, 0, 300, 200);
   ASSERT_EQ(host.view->onSize(&tiny), kResultTrue);
-  EXPECT_EQ(tiny.getWidth(), 480);
-  EXPECT_EQ(tiny.getHeight(), 360);
-  EXPECT_TRUE(host.runUntilEmbedded(480, 360, 5s)) << "onSize did not reach the web view's window";
+  EXPECT_EQ(tiny.getWidth(), 600) << "the smallest size, 480 x 360, grows with the zoom";
+  EXPECT_EQ(tiny.getHeight(), 450);
+  EXPECT_TRUE(host.runUntilEmbedded(600, 450, 5s)) << "onSize did not reach the web view's window";
   host.runLoop->runFor(300ms);
-  screenshot("editor-480x360");
+  screenshot("editor-smallest-at-125");
 
   // The host's content scale: the view asks for a size grown by it, and the
   // page is zoomed to fill it.
@@ -314,10 +336,10 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
             kResultOk);
   EXPECT_EQ(scaling->setContentScaleFactor(2), kResultTrue);
   scaling->release();
-  EXPECT_EQ(host.frame->resizeRequests(), 2);
-  EXPECT_TRUE(host.runUntilEmbedded(960, 720, 5s)) << "the scaled size did not reach the web view's window";
+  EXPECT_EQ(host.frame->resizeRequests(), 3);
+  EXPECT_TRUE(host.runUntilEmbedded(1200, 900, 5s)) << "the scaled size did not reach the web view's window";
   host.runLoop->runFor(300ms);
-  screenshot("editor-480x360-at-2x");
+  screenshot("editor-smallest-at-125-scale-2");
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(10s));
 }
@@ -328,7 +350,7 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   // The first opening may leave the controller's own clock on the frame's
   // run loop (this host offers none through the context): the baseline.
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runUntilEmbedded(800, 560, 30s));
   host.close();
   ASSERT_TRUE(host.nothingLeftWithin(10s));
   const size_t descriptors = openDescriptors();
@@ -337,7 +359,7 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
 
   for (int round = 0; round < 20; ++round) {
     ASSERT_TRUE(host.open()) << "round " << round;
-    ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s)) << "round " << round;
+    ASSERT_TRUE(host.runUntilEmbedded(800, 560, 10s)) << "round " << round;
     host.runLoop->runFor(20ms);
     host.close();
   }
@@ -356,7 +378,7 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view helper is missing"), std::string::npos) << said;
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   screenshot("notice-missing-helper");
   host.close();
   EXPECT_FALSE(host.embedded()) << "the notice outlived the editor";
@@ -374,7 +396,7 @@ TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
   ASSERT_TRUE(host.plugin);
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(host.open());
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 5s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 5s)) << "no notice window";
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("the web view could not start: GTK 3 or WebKitGTK 4.1 is missing (exit status 127)"),
             std::string::npos)
@@ -390,7 +412,7 @@ TEST_F(X11Editor, AHostWithoutRunLoopGetsANotice) {
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(said.find("the host offers no run loop for the editor"), std::string::npos) << said;
-  EXPECT_TRUE(host.runUntilEmbedded(720, 560, 2s)) << "no notice window";
+  EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(5s));
 }
@@ -399,7 +421,7 @@ TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   EditorHost host(bundle("dies"), true);
   ASSERT_TRUE(host.plugin);
   ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runUntilEmbedded(800, 560, 30s));
   ASSERT_EQ(host.helpers.size(), 1u) << "no helper process found";
   const pid_t helper = *host.helpers.begin();
   ::testing::internal::CaptureStderr();

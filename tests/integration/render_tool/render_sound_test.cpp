@@ -10,6 +10,7 @@
 #include <fftw3.h>
 
 #include <cmath>
+#include <complex>
 #include <string>
 #include <vector>
 
@@ -37,15 +38,18 @@ double strongestFrequency(const std::vector<float>& signal) {
   std::vector<float> windowed(signal.size());
   for (int i = 0; i < n; ++i)
     windowed[static_cast<size_t>(i)] = signal[static_cast<size_t>(i)] * 0.5f * (1.0f - std::cos(2.0f * float(M_PI) * i / n));
-  std::vector<fftwf_complex> spectrum(static_cast<size_t>(n / 2 + 1));
-  fftwf_plan plan = fftwf_plan_dft_r2c_1d(n, windowed.data(), spectrum.data(), FFTW_ESTIMATE);
+  // FFTW's complex type is an array, which standard containers may refuse;
+  // std::complex<float> has the same layout, as FFTW's manual states.
+  std::vector<std::complex<float>> spectrum(static_cast<size_t>(n / 2 + 1));
+  fftwf_plan plan =
+      fftwf_plan_dft_r2c_1d(n, windowed.data(), reinterpret_cast<fftwf_complex*>(spectrum.data()), FFTW_ESTIMATE);
   fftwf_execute(plan);
   fftwf_destroy_plan(plan);
   int best = 1;
   float bestPower = 0.0f;
   for (int k = 1; k <= n / 2; ++k) {
-    const float power = spectrum[static_cast<size_t>(k)][0] * spectrum[static_cast<size_t>(k)][0] +
-                        spectrum[static_cast<size_t>(k)][1] * spectrum[static_cast<size_t>(k)][1];
+    const std::complex<float> bin = spectrum[static_cast<size_t>(k)];
+    const float power = bin.real() * bin.real() + bin.imag() * bin.imag();
     if (power > bestPower) {
       bestPower = power;
       best = k;

@@ -140,8 +140,9 @@ TEST_F(ControllerTest, PresetDirtyFollowsTheValues) {
 
 TEST_F(ControllerTest, HelloCarriesEverything) {
   deliver(R"({"type":"lirex.ready"})");
-  ASSERT_EQ(page.size(), 1u);
+  ASSERT_EQ(page.size(), 2u);
   const std::string& hello = page[0];
+  EXPECT_EQ(page[1], R"({"type":"lirex.zoom","value":1})") << "the editor zoom follows the hello";
   EXPECT_EQ(hello.rfind(std::string("{\"type\":\"lirex.hello\",\"plugin\":{\"id\":\"") + PENDULA_MODULE_ID +
                             "\",\"name\":\"Pendula\",\"vendor\":\"Lirex Music\",\"version\":\"0.0.0\"},\"params\":[{"
                             "\"path\":\"osc1.wave\",\"value\":0,\"normalized\":0},{\"path\":\"osc1.octave\",\"value\":0,"
@@ -166,7 +167,7 @@ TEST_F(ControllerTest, HelloCarriesEverything) {
   deliver(R"({"type":"lirex.setCcMap","map":[{"cc":74,"path":"lfo1.rate","curve":"exp"}]})");
   page.clear();
   deliver("  {\"type\":\"lirex.ready\"}\n");
-  ASSERT_EQ(page.size(), 1u);
+  ASSERT_EQ(page.size(), 2u);
   EXPECT_NE(page[0].find(",\"ccMap\":{\"version\":1,\"bindings\":[{\"cc\":74,\"path\":\"lfo1.rate\",\"curve\":\"exp\"}]}"
                          ",\"runtimeHealth\":" + report + ",\"identity\":"),
             std::string::npos)

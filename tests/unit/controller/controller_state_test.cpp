@@ -98,6 +98,39 @@ TEST_F(StateTest, ControllerStateDocument) {
   EXPECT_EQ(savedState(), withPads);
 }
 
+// The editor zoom the page chooses is kept in the controller's own state,
+// written only when it is not the default, and read back; values outside
+// the editor's zooms are refused, by the page's message and in a document.
+TEST_F(StateTest, EditorZoomRoundTripsAndBadZoomsAreRefused) {
+  deliver(R"({"type":"lirex.setZoom","value":1})");
+  EXPECT_EQ(savedState(), "{}") << "the default zoom keeps the document's bytes";
+  deliver(R"({"type":"lirex.setZoom","value":1.25})");
+  EXPECT_EQ(savedState(), R"({"editorZoom":1.25})");
+  for (const char* bad : {R"({"type":"lirex.setZoom","value":2.5})", R"({"type":"lirex.setZoom","value":0.5})",
+                          R"({"type":"lirex.setZoom","value":"big"})", R"({"type":"lirex.setZoom"})"})
+    deliver(bad);
+  EXPECT_EQ(savedState(), R"({"editorZoom":1.25})") << "bad zooms from the page change nothing";
+  deliver(R"({"type":"lirex.ready"})");
+  ASSERT_FALSE(page.empty());
+  EXPECT_EQ(page.back(), R"({"type":"lirex.zoom","value":1.25})") << "the page learns its zoom right after the hello";
+
+  adoptMap(R"([{"cc":7,"path":"master.level"}])");
+  const std::string saved = savedState();
+  EXPECT_EQ(saved, R"({"ccMap":{"version":1,"bindings":[{"cc":7,"path":"master.level"}]},"editorZoom":1.25})");
+  ::testing::internal::CaptureStderr();
+  for (const char* bad : {R"({"editorZoom":3})", R"({"editorZoom":-1})", R"({"editorZoom":"1.5"})",
+                          R"({"ccMap":[],"editorZoom":1e999})"})
+    EXPECT_EQ(controller->setState(streamOf(bad)), kResultFalse) << bad;
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(savedState(), saved) << "a refused document changes nothing";
+
+  ASSERT_EQ(controller->setState(streamOf(R"({"editorZoom":0.75})")), kResultOk);
+  EXPECT_EQ(savedState(), R"({"ccMap":{"version":1,"bindings":[{"cc":7,"path":"master.level"}]},"editorZoom":0.75})");
+  ASSERT_EQ(controller->setState(streamOf("{}")), kResultOk);
+  EXPECT_EQ(savedState(), R"({"ccMap":{"version":1,"bindings":[{"cc":7,"path":"master.level"}]}})")
+      << "a document without a zoom, as older versions wrote it, restores the default";
+}
+
 TEST_F(StateTest, ComponentStateRestoresParametersAndRecordsIt) {
   subscribe(R"("lifecycle")");
   page.clear();

@@ -2,6 +2,7 @@
 // none of the host's descriptors, reports how it ended, and stopping it
 // never waits long and always reaps it.
 #include "editor/helper_process.h"
+#include "tests/emulation.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,18 @@ TEST(HelperProcess, ReportsHowItEnded) {
   std::string error;
   ASSERT_TRUE(process.start("/bin/sh", {"-c", "exit 127"}, sockets[1], error)) << error;
   EXPECT_EQ(process.endedStatus(2000), "exit status 127");
+  close(sockets[0]);
+  close(sockets[1]);
+}
+
+TEST(HelperProcess, RefusesAProgramThatCannotStart) {
+  if (pendula::testing::runningUnderEmulator())
+    GTEST_SKIP() << "qemu-user runs the spawn's vfork as a fork and loses the child's exec error, "
+                    "so a missing program looks started under emulation";
+  int sockets[2];
+  ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
+  HelperProcess process;
+  std::string error;
   EXPECT_FALSE(process.start("/nonexistent/pendula-web-view", {}, sockets[1], error));
   EXPECT_NE(error.find("/nonexistent/pendula-web-view"), std::string::npos) << error;
   close(sockets[0]);
@@ -64,8 +77,10 @@ TEST(HelperProcess, StoppingAStuckHelperIsBoundedAndReapsIt) {
   ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sockets), 0);
   HelperProcess process;
   std::string error;
-  // Ignores the end of its socket and the polite signals.
-  ASSERT_TRUE(process.start("/bin/sh", {"-c", "trap '' TERM HUP INT; sleep 30"}, sockets[1], error)) << error;
+  // Ignores the end of its socket and the polite signals. The sleep takes
+  // the shell's place, so that nothing outlives the kill holding the test's
+  // output open.
+  ASSERT_TRUE(process.start("/bin/sh", {"-c", "trap '' TERM HUP INT; exec sleep 30"}, sockets[1], error)) << error;
   const auto started = std::chrono::steady_clock::now();
   process.stop(100);
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(2));

@@ -3,7 +3,7 @@
 // messages carry everything the controller's peers can put into a text.
 #include "editor/page_address.h"
 #include "editor/page_script.h"
-#include "editor/page_text_focus.h"
+#include "editor/page_view_messages.h"
 
 #include <gtest/gtest.h>
 
@@ -107,20 +107,40 @@ TEST(PageAddress, OneHostNamePerRoot) {
   EXPECT_NE(uiStartPageAddress("/a/ui"), uiStartPageAddress("/b/ui"));
 }
 
-TEST(PageTextFocus, OnlyTheTextFocusMessage) {
+TEST(PageKeyFocus, OnlyTheKeyFocusMessage) {
   struct Row {
     const char* message;
     std::optional<bool> focused;
   };
   const Row rows[] = {
-      {R"({"type":"lirex.ui.textFocus","focused":true})", true},
-      {R"({"focused":false,"extra":[1,{"a":2}],"type":"lirex.ui.textFocus"})", false},
-      {R"({"type":"lirex.ui.textFocus"})", std::nullopt},
-      {R"({"type":"lirex.ui.textFocus","focused":1})", std::nullopt},
-      {R"({"type":"lirex.setParam","path":"lirex.ui.textFocus","focused":true})", std::nullopt},
-      {R"({"type":"lirex.ui.textFocus","focused":true)", std::nullopt},
+      {R"({"type":"lirex.ui.keyFocus","focused":true})", true},
+      {R"({"focused":false,"extra":[1,{"a":2}],"type":"lirex.ui.keyFocus"})", false},
+      {R"({"type":"lirex.ui.keyFocus"})", std::nullopt},
+      {R"({"type":"lirex.ui.keyFocus","focused":1})", std::nullopt},
+      {R"({"type":"lirex.setParam","path":"lirex.ui.keyFocus","focused":true})", std::nullopt},
+      {R"({"type":"lirex.ui.keyFocus","focused":true)", std::nullopt},
   };
-  for (const Row& row : rows) EXPECT_EQ(pageTextFocus(row.message), row.focused) << row.message;
+  for (const Row& row : rows) EXPECT_EQ(pageKeyFocus(row.message), row.focused) << row.message;
+}
+
+TEST(PageZoom, OnlyAZoomTheEditorOffers) {
+  struct Row {
+    const char* message;
+    std::optional<double> zoom;
+  };
+  const Row rows[] = {
+      {R"({"type":"lirex.setZoom","value":1.5})", 1.5},
+      {R"({"value":0.75,"type":"lirex.setZoom"})", 0.75},
+      {R"({"type":"lirex.setZoom","value":2})", 2},
+      {R"({"type":"lirex.setZoom","value":2.01})", std::nullopt},
+      {R"({"type":"lirex.setZoom","value":0.5})", std::nullopt},
+      {R"({"type":"lirex.setZoom","value":"1.5"})", std::nullopt},
+      {R"({"type":"lirex.setZoom","value":NaN})", std::nullopt},
+      {R"({"type":"lirex.setZoom"})", std::nullopt},
+      {R"({"type":"lirex.setParam","path":"lirex.setZoom","value":1.5})", std::nullopt},
+      {R"({"type":"lirex.setZoom","value":1.5)", std::nullopt},
+  };
+  for (const Row& row : rows) EXPECT_EQ(pageZoom(row.message), row.zoom) << row.message;
 }
 
 }  // namespace

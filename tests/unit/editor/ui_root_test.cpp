@@ -49,7 +49,10 @@ TEST(ModuleImage, TheLoaderKnowsOurOwnCode) {
   const std::string self = moduleImagePath(reinterpret_cast<const void*>(&moduleImagePath));
   ASSERT_FALSE(self.empty());
   EXPECT_TRUE(fs::path(self).is_absolute());
-  EXPECT_EQ(self, fs::canonical("/proc/self/exe").string());
+  // The running program, where the system shows it (Linux's /proc).
+  if (fs::exists("/proc/self/exe")) {
+    EXPECT_EQ(self, fs::canonical("/proc/self/exe").string());
+  }
   EXPECT_EQ(moduleContentsFolder(), fs::path(self).parent_path().parent_path().string());
   EXPECT_EQ(moduleImagePath(nullptr), "");
   EXPECT_EQ(lirexUiRootForImageAddress(nullptr), nullptr);

@@ -56,7 +56,7 @@ TEST(WebViewPlugView, HostFacingRules) {
   ASSERT_NE(view, nullptr);
   ViewRect size;
   ASSERT_EQ(view->getSize(&size), kResultOk);
-  EXPECT_EQ(size.getWidth(), 720);
+  EXPECT_EQ(size.getWidth(), 800);
   EXPECT_EQ(size.getHeight(), 560);
   EXPECT_EQ(view->canResize(), kResultTrue);
 
@@ -84,6 +84,43 @@ TEST(WebViewPlugView, HostFacingRules) {
   EXPECT_EQ(size.getWidth(), 2800) << "the view grows with the scale";
   scaling->release();
   EXPECT_EQ(view->release(), 0u);
+}
+
+// The musician's zoom sizes the view as the host's content scale does, and
+// the two multiply; a zoom the editor does not offer counts as none.
+TEST(WebViewPlugView, OpensAtTheMusiciansZoom) {
+  RecordingBridgeHost host;
+  const struct {
+    double zoom;
+    int32 width, height;
+  } rows[] = {{1.5, 1200, 840}, {0.75, 600, 420}, {2, 1600, 1120}, {3, 800, 560}, {0.5, 800, 560}};
+  for (const auto& row : rows) {
+    IPlugView* view = createWebViewEditor(&host, kNoCadence, "/some/ui/root", row.zoom);
+    ASSERT_NE(view, nullptr);
+    ViewRect size;
+    ASSERT_EQ(view->getSize(&size), kResultOk);
+    EXPECT_EQ(size.getWidth(), row.width) << row.zoom;
+    EXPECT_EQ(size.getHeight(), row.height) << row.zoom;
+    ViewRect tiny(0, 0, 100, 100);
+    EXPECT_EQ(view->checkSizeConstraint(&tiny), kResultTrue);
+    const double zoom = row.width / 800.0;
+    EXPECT_EQ(tiny.getWidth(), static_cast<int32>(480 * zoom + 0.5)) << "the limits grow with the zoom " << row.zoom;
+    view->release();
+  }
+}
+
+TEST(EditorSize, RescaledFromOneScaleToAnother) {
+  const ViewRect grown = rescaledEditorRect(ViewRect(10, 20, 810, 580), 1, 1.25);
+  EXPECT_EQ(grown.left, 10);
+  EXPECT_EQ(grown.getWidth(), 1000);
+  EXPECT_EQ(grown.getHeight(), 700);
+  const ViewRect shrunk = rescaledEditorRect(ViewRect(0, 0, 1400, 1000), 2, 1);
+  EXPECT_EQ(shrunk.getWidth(), 700);
+  EXPECT_EQ(shrunk.getHeight(), 500);
+  const ViewRect limited = rescaledEditorRect(ViewRect(0, 0, 480, 360), 1, 0.75);
+  EXPECT_EQ(limited.getWidth(), 360) << "the smallest size shrinks with the scale";
+  const ViewRect capped = rescaledEditorRect(ViewRect(0, 0, 1400, 1000), 1, 2);
+  EXPECT_EQ(capped.getWidth(), 2800);
 }
 
 TEST(WebViewPlugView, NoEditorWithoutUiBundle) {

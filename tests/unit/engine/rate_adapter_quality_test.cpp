@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <numbers>
 #include <vector>
@@ -48,12 +49,15 @@ Quality measure(double hostRate) {
   left.erase(left.begin(), left.begin() + static_cast<std::ptrdiff_t>(settle));
   left.resize(length);
 
-  std::vector<fftw_complex> spectrum(length / 2 + 1);
-  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(length), left.data(), spectrum.data(), FFTW_ESTIMATE);
+  // FFTW's complex type is an array, which standard containers may refuse;
+  // std::complex<double> has the same layout, as FFTW's manual states.
+  std::vector<std::complex<double>> spectrum(length / 2 + 1);
+  fftw_plan plan = fftw_plan_dft_r2c_1d(static_cast<int>(length), left.data(),
+                                        reinterpret_cast<fftw_complex*>(spectrum.data()), FFTW_ESTIMATE);
   fftw_execute(plan);
   fftw_destroy_plan(plan);
   auto amplitude = [&](size_t bin) {
-    return 2.0 * std::hypot(spectrum[bin][0], spectrum[bin][1]) / static_cast<double>(length);
+    return 2.0 * std::hypot(spectrum[bin].real(), spectrum[bin].imag()) / static_cast<double>(length);
   };
 
   const size_t toneBin = static_cast<size_t>(kToneHz);

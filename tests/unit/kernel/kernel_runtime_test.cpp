@@ -4,6 +4,7 @@
 #include "kernel/reset_registry.h"
 #include "kernel/runtime_services.h"
 #include "kernel/trap_payload.h"
+#include "tests/emulation.h"
 #include "tests/unit/kernel/kernel_test_support.h"
 
 #include <gtest/gtest.h>
@@ -181,6 +182,9 @@ TEST_F(KernelTrapDeathTest, AnEntryFromInsideTheSinkTerminatesWithoutASecondCall
 }
 
 TEST_F(KernelTrapDeathTest, WithoutASinkATrapTerminatesSilently) {
+  if (pendula::testing::runningUnderEmulator())
+    GTEST_SKIP() << "qemu-user writes its own line to stderr when the program it runs dies of a signal, "
+                    "so silence cannot be shown under emulation";
   EXPECT_EXIT(
       {
         kernel().runtime_init();

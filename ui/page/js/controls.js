@@ -1,9 +1,10 @@
 // One control per parameter, chosen by kind: a knob for continuous values, a
 // segmented choice or a menu for lists, a switch for toggles. Every control
-// is a labelled, keyboard-operable widget whose value text is the host's.
+// is a labelled, keyboard-operable widget with a readout of its value.
 import { KIND_CONTINUOUS, KIND_LIST, normalize, denormalize } from './catalogue.js';
-import { displayText, displayTextWithUnit, parseTypedValue } from './value_text.js';
+import { readoutText, readoutTextWithUnit, parseTypedValue } from './value_text.js';
 import * as store from './param_store.js';
+import { ChoiceMenu } from './choice_menu.js';
 import { el, svg } from './dom.js';
 
 const DRAG_PIXELS = 200;     // a full sweep of the knob, in pixels of travel
@@ -76,13 +77,12 @@ function knob(p) {
     fill.setAttribute('d', arcPath(32, 32, 25, Math.min(origin, angle), Math.max(origin, angle)));
     pointer.setAttribute('transform', `rotate(${angle.toFixed(2)} 32 32)`);
     widget.setAttribute('aria-valuenow', String(plain));
-    widget.setAttribute('aria-valuetext', displayTextWithUnit(p, plain));
-    readout.title = `${displayTextWithUnit(p, plain)}: click to type a value`;
-    readout.setAttribute('aria-label', `${displayText(p, plain)}${p.unit} ${p.title}, type a value`);
-    // The host's full text, however long: a long one wraps in a smaller size.
-    readout.classList.toggle('long', displayText(p, plain).length > 9);
+    const text = readoutText(p, plain);
+    widget.setAttribute('aria-valuetext', readoutTextWithUnit(p, plain));
+    readout.title = `${readoutTextWithUnit(p, plain)}: click to type a value`;
+    readout.setAttribute('aria-label', `${text}${p.unit} ${p.title}, type a value`);
     readout.textContent = '';
-    readout.append(displayText(p, plain), p.unit ? el('span', { class: 'unit' }, [p.unit]) : '');
+    readout.append(text, p.unit ? el('span', { class: 'unit' }, [p.unit]) : '');
   };
   const apply = (x) => {
     position = Math.min(Math.max(x, 0), 1);
@@ -136,23 +136,29 @@ function knob(p) {
     event.preventDefault();
   });
 
-  // Typing a value.
+  // Typing a value. The field opens with the readout's text; left as it is,
+  // it changes nothing (the readout is rounded, the value is not).
+  let openedWith = '';
   const openField = () => {
-    field.value = displayText(p, store.value(p.path));
+    openedWith = readoutText(p, store.value(p.path));
+    field.value = openedWith;
     readout.hidden = true;
     field.hidden = false;
     field.focus();
     field.select();
   };
+  // Focus goes back to the knob only when the field still has it: a click
+  // elsewhere that closed the field keeps its own target.
   const closeField = (commit) => {
     if (field.hidden) return;
-    if (commit) {
+    if (commit && field.value.trim() !== openedWith) {
       const typed = parseTypedValue(p, field.value);
       if (typed !== null) store.editOnce(p.path, typed);
     }
+    const hadFocus = document.activeElement === field;
     field.hidden = true;
     readout.hidden = false;
-    widget.focus();
+    if (hadFocus) widget.focus();
   };
   readout.addEventListener('click', openField);
   field.addEventListener('keydown', (event) => {
@@ -201,20 +207,20 @@ function segmented(p) {
       button.setAttribute('aria-checked', String(selected));
       button.tabIndex = selected ? 0 : -1;
     });
-    readout.textContent = displayText(p, plain);
+    readout.textContent = readoutText(p, plain);
   };
   return { root, render };
 }
 
-// Long lists: the platform's menu.
+// Long lists: a menu.
 function menu(p) {
-  const select = el('select', { class: 'menu', 'aria-label': p.title },
-    p.options.map((option, index) => el('option', { value: String(index) }, [option])));
-  select.addEventListener('change', () => store.editOnce(p.path, Number(select.value)));
+  const choice = new ChoiceMenu({ label: p.title, className: 'menu',
+    onChoose: (value) => store.editOnce(p.path, Number(value)) });
+  choice.setOptions(p.options.map((option, index) => ({ value: String(index), text: option })));
   const root = el('div', { class: 'control control-menu', 'data-path': p.path }, [
-    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), select,
+    el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), choice.root,
   ]);
-  const render = (plain) => { select.value = String(plain); };
+  const render = (plain) => { choice.value = String(plain); };
   return { root, render };
 }
 
@@ -227,10 +233,12 @@ function toggleSwitch(p) {
   const root = el('div', { class: 'control control-switch', 'data-path': p.path }, [
     el('div', { class: 'control-label', 'aria-hidden': 'true' }, [shortTitle(p)]), button, readout,
   ]);
+  // The tooltip names the switch only: a tooltip already on screen is not
+  // redrawn when its text changes, so a state in it would go stale.
+  button.title = p.title;
   const render = (plain) => {
     button.setAttribute('aria-checked', String(plain === 1));
-    button.title = `${p.title}: ${displayText(p, plain)}`;
-    readout.textContent = displayText(p, plain);
+    readout.textContent = readoutText(p, plain);
   };
   return { root, render };
 }

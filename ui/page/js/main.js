@@ -9,7 +9,8 @@ import { PresetSelector } from './presets.js';
 import { CcMapEditor } from './ccmap.js';
 import { SoundPackPanel } from './soundpack.js';
 import { DiagnosticsPanel } from './diagnostics.js';
-import { watchTextFocus } from './text_focus.js';
+import { watchKeyFocus } from './key_focus.js';
+import { ZoomMenu } from './zoom.js';
 import { el } from './dom.js';
 
 function buildGroups() {
@@ -74,8 +75,9 @@ function start() {
   const ccMap = new CcMapEditor(document.getElementById('panel-midi'));
   const packs = new SoundPackPanel(document.getElementById('panel-packs'));
   const diagnostics = new DiagnosticsPanel(document.getElementById('panel-diag'));
+  const zoom = new ZoomMenu(document.getElementById('zoom'));
   new Scope(document.getElementById('scope'), document.getElementById('scope-caption'));
-  watchTextFocus();
+  watchKeyFocus();
 
   on('lirex.hello', (hello) => {
     for (const { path, value } of hello.params ?? []) if (PARAM_BY_PATH.has(path)) store.adoptFromHost(path, value);
@@ -86,6 +88,7 @@ function start() {
     document.documentElement.dataset.connected = 'true';
     send({ type: 'lirex.getBankState' });
   });
+  on('lirex.zoom', (message) => zoom.adopt(message.value ?? 1));
   on('lirex.paramChanged', (message) => store.adoptFromHost(message.path, message.value));
   on('lirex.ccMapChanged', (message) => ccMap.adopt(message.map));
   on('lirex.bankState', (message) => packs.adoptBankState(message));

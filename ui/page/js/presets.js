@@ -2,20 +2,29 @@
 // and a mark when the sound has been changed since it was loaded. The page
 // works the mark out itself from the values: a preset is current when it was
 // chosen here or named by the plug-in, and any parameter that differs from
-// it makes it dirty; values that match another preset exactly (the host's own
-// program menu) make that one current.
+// it makes it dirty; values that match another preset (the host's own
+// program menu) make that one current. Values are compared in single
+// precision, as the plug-in compares them: hosts that keep values as floats
+// echo a preset's 2.5 as 2.5000000182539224.
 import { PARAMS } from './catalogue.js';
 import { send } from './bridge.js';
 import * as store from './param_store.js';
-import { el } from './dom.js';
+import { ChoiceMenu } from './choice_menu.js';
+
+function sameValue(a, b) {
+  return Math.fround(a) === Math.fround(b);
+}
 
 export class PresetSelector {
   constructor(root) {
     this.presets = [];
     this.currentId = '';
-    this.select = root.querySelector('#preset-select');
+    this.menu = new ChoiceMenu({ label: 'Factory preset', placeholder: 'No preset', className: 'preset-choice',
+      onChoose: (id) => this.load(id) });
+    this.menu.button.id = 'preset-select';
+    this.menu.button.setAttribute('aria-describedby', 'preset-dirty');
+    root.querySelector('#preset-select').replaceWith(this.menu.root);
     this.mark = root.querySelector('#preset-dirty');
-    this.select.addEventListener('change', () => this.load(this.select.value));
     root.querySelector('#preset-prev').addEventListener('click', () => this.step(-1));
     root.querySelector('#preset-next').addEventListener('click', () => this.step(1));
     let pending = false;
@@ -30,9 +39,7 @@ export class PresetSelector {
   adoptHello(hello) {
     this.presets = Array.isArray(hello.factoryPresets) ? hello.factoryPresets : [];
     this.currentId = hello.presetState?.currentId ?? '';
-    const placeholder = el('option', { value: '', disabled: '' }, ['No preset']);
-    this.select.replaceChildren(placeholder,
-      ...this.presets.map((p) => el('option', { value: p.id }, [p.name])));
+    this.menu.setOptions(this.presets.map((p) => ({ value: p.id, text: p.name })));
     this.refresh();
   }
 
@@ -40,7 +47,7 @@ export class PresetSelector {
     if (!this.presets.some((p) => p.id === id)) return;
     // The values follow from the host; until they arrive the choice stands.
     this.currentId = id;
-    this.select.value = id;
+    this.menu.value = id;
     this.mark.hidden = true;
     send({ type: 'lirex.loadFactoryPreset', id });
   }
@@ -54,7 +61,10 @@ export class PresetSelector {
   }
 
   matches(preset) {
-    return PARAMS.every((p) => preset.values?.[p.path] === store.value(p.path));
+    return PARAMS.every((p) => {
+      const value = preset.values?.[p.path];
+      return typeof value === 'number' && sameValue(value, store.value(p.path));
+    });
   }
 
   refresh() {
@@ -65,7 +75,7 @@ export class PresetSelector {
     }
     const shown = this.presets.find((p) => p.id === this.currentId);
     const dirty = Boolean(shown) && !this.matches(shown);
-    this.select.value = shown ? shown.id : '';
+    this.menu.value = shown ? shown.id : '';
     this.mark.hidden = !dirty;
     document.documentElement.dataset.presetDirty = String(dirty);
   }

@@ -1,41 +1,35 @@
-// Value texts exactly as the host shows them (option text, "on"/"off", or the
-// shortest decimal that reads back to the same double, in plain or exponent
-// notation, whichever is shorter), and the reading of typed values.
+// The page's readouts, and the reading of typed values. The host's own
+// texts stay exact (every digit of the double); the page shows what a
+// musician reads.
 import { KIND_LIST, KIND_TOGGLE, normalize, denormalize } from './catalogue.js';
 
-// Shortest round-trip decimal: plain notation unless exponent notation is
-// shorter (plain on a tie), the exponent with a sign and at least two digits.
-export function shortestNumberText(value) {
-  if (Number.isNaN(value)) return 'nan';
-  if (!Number.isFinite(value)) return value < 0 ? '-inf' : 'inf';
-  const sign = value < 0 || Object.is(value, -0) ? '-' : '';
-  const [mantissa, exponentText] = Math.abs(value).toExponential().split('e');
-  const digits = mantissa.replace('.', '');
-  const exponent = Number(exponentText);
-  const n = digits.length;
-  const e = exponent - (n - 1);
-  const plain = n === 1 ? e >= -3 && e <= 4 : e >= -(n + 3) && e <= 5;
-  if (plain) {
-    if (e >= 0) return sign + digits + '0'.repeat(e);
-    if (n + e > 0) return `${sign}${digits.slice(0, n + e)}.${digits.slice(n + e)}`;
-    return `${sign}0.${'0'.repeat(-(n + e))}${digits}`;
-  }
-  const magnitude = Math.abs(exponent);
-  const fraction = n > 1 ? `.${digits.slice(1)}` : '';
-  return `${sign}${digits[0]}${fraction}e${exponent < 0 ? '-' : '+'}${magnitude < 10 ? '0' : ''}${magnitude}`;
+// Decimals a readout of p shows: a stepped value those of its step, any
+// other enough to tell apart a thousandth of its range (the finest a drag
+// with Shift reaches), so 0.001..2 s shows milliseconds and 0.05..20 Hz
+// hundredths.
+function readoutDecimals(p) {
+  if (p.step > 0) return Math.max(0, -Math.floor(Math.log10(p.step) + 1e-9));
+  const range = p.max - p.min;
+  if (!(range > 0)) return 0;
+  return Math.min(6, Math.max(0, Math.ceil(-Math.log10(range / 1000) - 1e-9)));
 }
 
-// The host's display text of a plain value (no unit: the host shows it apart).
-export function displayText(p, plain) {
+// What a musician reads: the value the plug-in holds at its parameter's
+// precision without trailing zeros ("0.01" where the host writes
+// 0.010000000000000002, "2.5" for a host's single-precision
+// 2.5000000182539224); an option's name; "on" or "off". The unit is shown
+// apart.
+export function readoutText(p, plain) {
   const x = normalize(p, plain);
   if (p.kind === KIND_LIST) return p.options[denormalize(p, x)] ?? '';
   if (p.kind === KIND_TOGGLE) return x >= 0.5 ? 'on' : 'off';
-  return shortestNumberText(denormalize(p, x));
+  const rounded = Number(denormalize(p, x).toFixed(readoutDecimals(p)));
+  return String(rounded === 0 ? 0 : rounded);
 }
 
-// The text with its unit, for labels and assistive technology.
-export function displayTextWithUnit(p, plain) {
-  const text = displayText(p, plain);
+// The readout with its unit, for labels and assistive technology.
+export function readoutTextWithUnit(p, plain) {
+  const text = readoutText(p, plain);
   return p.unit ? `${text} ${p.unit}` : text;
 }
 
