@@ -2,11 +2,12 @@
 # Runs every test: the macOS build configured here and checked and the macOS
 # sources type-checked (no Mac needed); the kernel and the engine built alone
 # with their unit tests; the main build (warnings as errors) with all unit,
-# integration and real-time tests, and its portable sources compiled once more
-# with libc++; the aarch64 cross build with all its tests under qemu-user and
-# its renders compared byte for byte with the main build's; the main build
-# again under AddressSanitizer and UndefinedBehaviorSanitizer; the concurrency
-# tests under ThreadSanitizer; and each fuzzer for a short bounded time.
+# integration and real-time tests and the real-host test in Debian's Ardour
+# (headless), and its portable sources compiled once more with libc++; the
+# aarch64 cross build with all its tests under qemu-user and its renders
+# compared byte for byte with the main build's; the main build again under
+# AddressSanitizer and UndefinedBehaviorSanitizer; the concurrency tests under
+# ThreadSanitizer; and each fuzzer for a short bounded time.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
