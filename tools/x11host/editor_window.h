@@ -31,6 +31,13 @@ class EditorWindow {
   // events into its queue already.
   void drainEvents();
   void resize(int width, int height);
+  // Maps or unmaps this window, as a host hides its editor window; the
+  // embedded window then only becomes unviewable.
+  void setMapped(bool mapped);
+
+  // What the window shows now (its embedded windows included), one
+  // 0xRRGGBB value a pixel, row by row; empty when it cannot be read.
+  std::vector<unsigned long> pixels(int& width, int& height);
 
   struct Child {
     XWindowId id;

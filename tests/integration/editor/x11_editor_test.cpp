@@ -325,26 +325,35 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
 TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   EditorHost host(bundle("cycles"), true);
   ASSERT_TRUE(host.plugin);
-  // The first opening may leave the controller's own clock on the frame's
-  // run loop (this host offers none through the context): the baseline.
+  // This host offers its run loop only through the frame: whatever the view
+  // or the controller registered there or took from the frame is given back
+  // by removed() and the view's release, from the first opening on.
+  const uint32 frameReferences = host.frame->referenceCount();
+  const uint32 runLoopReferences = host.runLoop->referenceCount();
+  const auto expectFrameGivenBack = [&](int round) {
+    EXPECT_EQ(host.runLoop->eventHandlerCount(), 0u) << "round " << round;
+    EXPECT_EQ(host.runLoop->timerCount(), 0u) << "round " << round;
+    EXPECT_EQ(host.frame->referenceCount(), frameReferences) << "round " << round;
+    EXPECT_EQ(host.runLoop->referenceCount(), runLoopReferences) << "round " << round;
+  };
   ASSERT_TRUE(host.open());
   ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  EXPECT_GT(host.runLoop->timerCount(), 0u);
+  host.view->removed();
+  expectFrameGivenBack(0);
   host.close();
   ASSERT_TRUE(host.nothingLeftWithin(10s));
   const size_t descriptors = openDescriptors();
-  const size_t handlers = host.runLoop->eventHandlerCount();
-  const size_t timers = host.runLoop->timerCount();
 
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 1; round <= 20; ++round) {
     ASSERT_TRUE(host.open()) << "round " << round;
     ASSERT_TRUE(host.runUntilEmbedded(720, 560, 10s)) << "round " << round;
     host.runLoop->runFor(20ms);
     host.close();
+    expectFrameGivenBack(round);
   }
   EXPECT_TRUE(host.nothingLeftWithin(10s));
   EXPECT_EQ(openDescriptors(), descriptors);
-  EXPECT_EQ(host.runLoop->eventHandlerCount(), handlers);
-  EXPECT_EQ(host.runLoop->timerCount(), timers);
 }
 
 // Each failure: the reason on standard error, a notice in the host's
