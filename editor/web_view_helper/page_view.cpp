@@ -124,9 +124,9 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
   // The page's console on standard error helps whoever develops the page.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("LIREX_WEB_VIEW_CONSOLE") != nullptr);
   webkit_web_view_set_zoom_level(webView, scale);
-  // Without a GPU (most of the machines this runs on have none that WebKit
-  // may use), composited layers are drawn by a software GL: several times
-  // the cost of WebKit's own software painting for this page.
+  // Composited layers drawn through GL cost this page several times what
+  // WebKit's own painting does where GL is a software renderer (no GPU),
+  // and gain it nothing where there is one: it animates only its scope.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   const GdkRGBA background = pageBackgroundRgba();
   webkit_web_view_set_background_color(webView, &background);

@@ -57,6 +57,13 @@ void EditorWindow::setMapped(bool mapped) {
   XSync(display, False);
 }
 
+void EditorWindow::destroyWindow() {
+  if (!window) return;
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  window = 0;
+}
+
 std::vector<unsigned long> EditorWindow::pixels(int& width, int& height) {
   std::vector<unsigned long> found;
   XWindowAttributes attributes{};

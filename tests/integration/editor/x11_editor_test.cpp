@@ -60,7 +60,8 @@ constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
 
 // A page that registers a throwing handler before its real one, posts
 // "lirex.ready" from a module script, and answers the hello by choosing
-// wave 1 when the host name arrived intact (2 otherwise).
+// wave 1 when the host name arrived intact (2 otherwise). It chooses wave 3
+// when it learns that it is hidden, and 0 when shown again.
 const char* const kTestPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Pendula test page</title>
 <script type="module" src="app/main.mjs"></script></head>
@@ -77,7 +78,13 @@ window.lirexHost.onMessage((message) => {
   window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: intact ? 1 : 2});
 });
 window.lirexHost.postMessage({type: 'lirex.ready'});
+document.addEventListener('visibilitychange', () => {
+  window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: document.hidden ? 3 : 0});
+});
 )";
+constexpr unsigned long kTestPageBackground = 0x1d6b45;
+constexpr unsigned long kPageBackground = 0x0a0e13;  // the product page's, which the view shows first
+constexpr unsigned long kHostWindowBackground = 0xffffff;
 
 struct ProcessInfo {
   pid_t pid;
@@ -246,6 +253,13 @@ class EditorHost {
       }
     return false;
   }
+  // The page's latest choice of wave, or -1.
+  double lastWaveEdit() const {
+    double value = -1;
+    for (const auto& call : plugin->componentHandler().calls())
+      if (call.kind == harness::RecordingComponentHandler::Kind::PerformEdit && call.id == kWaveParam) value = call.value;
+    return value;
+  }
 
   std::unique_ptr<harness::HostedPlugin> plugin;
   std::unique_ptr<x11host::EditorWindow> window;
@@ -354,6 +368,78 @@ TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   }
   EXPECT_TRUE(host.nothingLeftWithin(10s));
   EXPECT_EQ(openDescriptors(), descriptors);
+}
+
+TEST_F(X11Editor, OpensOnThePagesBackgroundWithoutAFlashOfAnotherColour) {
+  EditorHost host(bundle("first-frame"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.open());
+  // Every colour that fills most of the window until the page shows: the
+  // host's own, then the page's background, then the page.
+  std::set<unsigned long> seen;
+  const bool pageShown = host.runLoop->runUntil(
+      [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<unsigned long> pixels = host.window->pixels(width, height);
+        std::map<unsigned long, size_t> counts;
+        for (size_t i = 0; i < pixels.size(); i += 13) ++counts[pixels[i]];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == counts.end()) return false;
+        seen.insert(most->first);
+        return most->first == kTestPageBackground;
+      },
+      30s);
+  ASSERT_TRUE(pageShown) << "the page never showed";
+  for (const unsigned long colour : seen)
+    EXPECT_TRUE(colour == kHostWindowBackground || colour == kPageBackground || colour == kTestPageBackground)
+        << "a flash of 0x" << std::hex << colour << " before the page";
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+}
+
+TEST_F(X11Editor, AHiddenHostWindowHidesThePageAndClosingLeavesNoOrphans) {
+  EditorHost host(bundle("hidden"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.open());
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 1.0 / 3; }, 30s)) << "no hello answered";
+  // The host hides its window: the embedded one only becomes unviewable.
+  host.window->setMapped(false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 1.0; }, 5s))
+      << "the page never learnt that it is hidden";
+  host.window->setMapped(true);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 0.0; }, 5s))
+      << "the page never learnt that it is shown again";
+
+  // The web engine's processes end before the helper does, and the helper
+  // before close returns: nothing is left for anyone else to reap.
+  host.close();
+  for (const ProcessInfo& process : descendants())
+    ADD_FAILURE() << "outlived the editor: " << process.pid << " " << process.name << " state " << process.state;
+}
+
+TEST_F(X11Editor, AHostThatDestroysItsWindowFirstReachesNoDestroyedView) {
+  EditorHost host(bundle("destroyed"), true);
+  ASSERT_TRUE(host.plugin);
+  // The helper writes to the standard error stream it inherits.
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(host.open());
+  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() >= 0; }, 30s)) << "no hello answered";
+  // Some hosts destroy the editor's window before removed(), while the
+  // controller still has values for the page.
+  for (int round = 0; round < 40; ++round) {
+    if (round == 20) host.window->destroyWindow();
+    for (int i = 0; i < 50; ++i) host.plugin->controller()->setParamNormalized(kWaveParam, (i % 4) / 3.0);
+    host.runLoop->runFor(1ms);
+  }
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("assertion"), std::string::npos) << said;
 }
 
 // Each failure: the reason on standard error, a notice in the host's
