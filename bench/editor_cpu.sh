@@ -3,7 +3,9 @@
 # Xvfb (software rendering) at several sizes and prints the share of one
 # core taken by the web view helper and the web engine processes it starts
 # (utime + stime from /proc, summed over the helper and its descendants),
-# first with the host's window shown, then after the host unmapped it.
+# first with the host's window shown, then after the host unmapped it. The
+# default sound's figure holds still; the "moving" rows choose equal
+# temperament, whose tempered fifth turns the figure all the time.
 #
 # usage: bench/editor_cpu.sh [build folder] [seconds measured each way]
 set -euo pipefail
@@ -56,9 +58,12 @@ share() {  # ticks over seconds -> percent of one core
   awk -v t="$1" -v s="$2" -v hz="$ticks_per_second" 'BEGIN { printf "%.1f", 100 * t / hz / s }'
 }
 
-measure() {  # size label
-  local size="$1" args=()
+tuning_system_equal=(--set 16=1)
+
+measure() {  # size [moving]
+  local size="$1" sound="${2:-}" args=()
   [[ "$size" != default ]] && args=(--size "$size")
+  [[ "$sound" == moving ]] && args+=("${tuning_system_equal[@]}")
   local total=$((warmup + measured + settle + measured + 3))
   "$host" "$bundle" "$total" --hide-after "$((warmup + measured))" "${args[@]}" >"$work/host.log" 2>&1 &
   local host_pid=$! helper=""
@@ -76,11 +81,12 @@ measure() {  # size label
   wait "$host_pid" || true
   local opened
   opened="$(sed -n 's/^size: //p' "$work/host.log")"
-  printf '%-10s %-10s %8s %% %8s %%\n' "$size" "$opened" "$(share $((b - a)) "$measured")" \
+  printf '%-10s %-7s %-10s %8s %% %8s %%\n' "$size" "${sound:-still}" "$opened" "$(share $((b - a)) "$measured")" \
     "$(share $((d - c)) "$measured")"
 }
 
 echo "editor_cpu: ${measured} s each way, $(nproc) cores; load at start:$(uptime | sed 's/.*load average//')"
-printf '%-10s %-10s %10s %10s\n' asked opened shown hidden
+printf '%-10s %-7s %-10s %10s %10s\n' asked figure opened shown hidden
 for size in default 480x360 1400x1000; do measure "$size"; done
+for size in default 1400x1000; do measure "$size" moving; done
 echo "editor_cpu: load at end:$(uptime | sed 's/.*load average//')"

@@ -6,7 +6,10 @@
 //
 // usage: pendula-x11-host <bundle> [seconds] [--size <width>x<height>]
 //                         [--hide-after <seconds>] [--first-frame]
+//                         [--set <parameter id>=<normalized value>]...
 //   --size         asks the view for this size before attaching it
+//   --set          sets a parameter through the controller before the
+//                  editor opens
 //   --hide-after   unmaps the host's window after that many seconds, as a
 //                  host hides its editor window (the editor stays attached)
 //   --first-frame  prints when the window first shows the page, and every
@@ -25,6 +28,8 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Steinberg;
 using namespace std::chrono_literals;
@@ -38,6 +43,7 @@ struct Options {
   int height = 0;
   std::optional<double> hideAfter;
   bool firstFrame = false;
+  std::vector<std::pair<Vst::ParamID, Vst::ParamValue>> values;
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -49,6 +55,11 @@ bool parseOptions(int argc, char** argv, Options& options) {
       if (std::sscanf(argv[++i], "%dx%d", &options.width, &options.height) != 2) return false;
     } else if (argument == "--hide-after" && hasValue) {
       options.hideAfter = std::strtod(argv[++i], nullptr);
+    } else if (argument == "--set" && hasValue) {
+      unsigned id = 0;
+      double value = 0;
+      if (std::sscanf(argv[++i], "%u=%lf", &id, &value) != 2) return false;
+      options.values.emplace_back(id, value);
     } else if (argument == "--first-frame") {
       options.firstFrame = true;
     } else if (!options.bundle) {
@@ -74,7 +85,7 @@ int main(int argc, char** argv) {
   if (!parseOptions(argc, argv, options)) {
     std::fprintf(stderr,
                  "usage: pendula-x11-host <bundle> [seconds] [--size <width>x<height>] [--hide-after <seconds>] "
-                 "[--first-frame]\n");
+                 "[--first-frame] [--set <parameter id>=<normalized value>]...\n");
     return 2;
   }
   std::string error;
@@ -84,6 +95,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   plugin->start(48000, 512);
+  for (const auto& [id, value] : options.values) plugin->controller()->setParamNormalized(id, value);
   IPlugView* view = plugin->controller()->createView("editor");
   if (!view) {
     std::fprintf(stderr, "pendula-x11-host: the plug-in has no editor\n");

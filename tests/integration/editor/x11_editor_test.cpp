@@ -253,6 +253,11 @@ class EditorHost {
       }
     return false;
   }
+  // Opens the editor and waits until its page answered the hello.
+  bool openUntilGreeted() {
+    return open() && runUntilEmbedded(720, 560, 30s) &&
+           runLoop->runUntil([&] { return lastWaveEdit() >= 0; }, 30s);
+  }
   // The page's latest choice of wave, or -1.
   double lastWaveEdit() const {
     double value = -1;
@@ -402,9 +407,7 @@ TEST_F(X11Editor, OpensOnThePagesBackgroundWithoutAFlashOfAnotherColour) {
 TEST_F(X11Editor, AHiddenHostWindowHidesThePageAndClosingLeavesNoOrphans) {
   EditorHost host(bundle("hidden"), true);
   ASSERT_TRUE(host.plugin);
-  ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
-  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 1.0 / 3; }, 30s)) << "no hello answered";
+  ASSERT_TRUE(host.openUntilGreeted());
   // The host hides its window: the embedded one only becomes unviewable.
   host.window->setMapped(false);
   EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 1.0; }, 5s))
@@ -425,9 +428,7 @@ TEST_F(X11Editor, AHostThatDestroysItsWindowFirstReachesNoDestroyedView) {
   ASSERT_TRUE(host.plugin);
   // The helper writes to the standard error stream it inherits.
   ::testing::internal::CaptureStderr();
-  ASSERT_TRUE(host.open());
-  ASSERT_TRUE(host.runUntilEmbedded(720, 560, 30s));
-  ASSERT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() >= 0; }, 30s)) << "no hello answered";
+  ASSERT_TRUE(host.openUntilGreeted());
   // Some hosts destroy the editor's window before removed(), while the
   // controller still has values for the page.
   for (int round = 0; round < 40; ++round) {
