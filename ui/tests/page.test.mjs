@@ -435,7 +435,7 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     const moves = () => moving.page.evaluate(() => new Promise((resolve) => {
       const c = document.getElementById('scope');
       const before = c.toDataURL();
-      setTimeout(() => resolve(before !== c.toDataURL()), 200);
+      setTimeout(() => resolve(before !== c.toDataURL()), 600);
     }));
     const set = (path, value) => deliver(moving.page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
     // A just fifth with the LFO on pitch draws the same figure at every moment.

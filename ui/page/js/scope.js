@@ -10,7 +10,9 @@
 // interval turns, an LFO on level or pan breathes or sways. Otherwise (a
 // just interval, an LFO on pitch) the figure is drawn once, still, and again
 // only when a value or the canvas changes, so that an open editor costs
-// next to nothing. A page that cannot be seen draws nothing.
+// next to nothing. The beam advances by whole cycles of oscillator 1, so it
+// keeps its place on the figure: a turn shows at a few frames a second, an
+// LFO at a rate that follows it. A page that cannot be seen draws nothing.
 import * as store from './param_store.js';
 
 const BEAM_CYCLES_PER_SECOND = 4;   // oscillator 1 cycles the beam covers per second
@@ -19,6 +21,8 @@ const SAMPLES_PER_CYCLE = 160;
 const TRAIL_SLICES = 28;            // fading steps along the trail
 const LFO_VISIBLE_HZ = 6;           // faster LFOs are shown at this rate
 const FRAME_MS = 1000 / 30;         // the host's audio matters more than a smoother scope
+const TURN_FRAME_MS = 1000 / BEAM_CYCLES_PER_SECOND;  // one frame for each cycle the beam advances
+const LFO_FRAMES_PER_CYCLE = 8;     // enough to follow a sway or a swell
 const LFO_TARGET_LEVEL = 1;
 const LFO_TARGET_PAN = 2;
 const JUST_RATIOS = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8];
@@ -84,10 +88,12 @@ function readSettings() {
   };
 }
 
-// Whether the figure changes with time: otherwise one still frame says all.
-function figureMoves(settings) {
+// How often the figure changes with time, in milliseconds between frames;
+// 0 when it holds still and one frame says all.
+function frameInterval(settings) {
   const lfoMoves = settings.lfoDepth > 0 && (settings.lfoTarget === LFO_TARGET_LEVEL || settings.lfoTarget === LFO_TARGET_PAN);
-  return lfoMoves || (settings.osc2On && !settings.intervalCloses);
+  if (lfoMoves) return Math.min(TURN_FRAME_MS, Math.max(FRAME_MS, 1000 / (LFO_FRAMES_PER_CYCLE * settings.lfoHz)));
+  return settings.osc2On && !settings.intervalCloses ? TURN_FRAME_MS : 0;
 }
 
 // The beam's position at oscillator 1 phase s (cycles), in -1..1 units.
@@ -140,9 +146,9 @@ export class Scope {
     this.framePending = false;
     if (document.hidden || this.canvas.offsetParent === null) return;
     const settings = readSettings();
-    const moving = !this.reducedMotion && figureMoves(settings);
-    if (moving) {
-      if (now - this.lastFrame >= FRAME_MS - 1) {
+    const interval = this.reducedMotion ? 0 : frameInterval(settings);
+    if (interval > 0) {
+      if (this.dirty || now - this.lastFrame >= interval - 1) {
         this.lastFrame = now;
         this.draw(settings, (now - this.startTime) / 1000);
       }
@@ -192,14 +198,13 @@ export class Scope {
     const gain = 0.55 + 0.45 * settings.master * (settings.lfoTarget === 1 ? 1 - 0.5 * (1 - lfo) * settings.lfoDepth : 1);
     const cx = w / 2 + (settings.lfoTarget === 2 ? lfo * w * 0.12 : 0);
     const cy = figureHeight / 2 + 4 * dpr;
-    const wobble = settings.lfoTarget === 0 ? 0.03 * lfo : 0;
     const toScreen = ([x, y]) => [cx + x * size * gain * (w > h ? 1.35 : 1), cy - y * size * gain];
 
     g.clearRect(0, 0, w, h);
     g.drawImage(this.gridImage(w, h, dpr, cy), 0, 0);
 
     // The whole figure, faint, so its shape reads even with a short trail.
-    const head = seconds * BEAM_CYCLES_PER_SECOND * (1 + wobble);
+    const head = Math.floor(seconds * BEAM_CYCLES_PER_SECOND);
     g.lineWidth = 1 * dpr;
     g.strokeStyle = 'rgba(122, 162, 255, 0.13)';
     g.beginPath();
@@ -302,7 +307,7 @@ export class Scope {
       const count = 2 * SAMPLES_PER_CYCLE;
       for (let i = 0; i <= count; ++i) {
         const x = 10 * dpr + (i / count) * (w - 20 * dpr);
-        const y = baseline - lane.wave(head * 0.25 + (2 * i) / count) * band * 0.8 * (0.4 + 0.6 * lane.level);
+        const y = baseline - lane.wave(head + (2 * i) / count) * band * 0.8 * (0.4 + 0.6 * lane.level);
         if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
       }
       g.stroke();
