@@ -50,8 +50,7 @@ tresult PLUGIN_API LirexController::terminate() {
 
 IPlugView* PLUGIN_API LirexController::createView(FIDString name) {
   if (!name || std::strcmp(name, ViewType::kEditor) != 0) return nullptr;
-  return createWebViewEditor(this, {&LirexController::cadenceClockTick, &LirexController::adoptOfferedRunLoop, this},
-                             nullptr, editorZoom);
+  return createWebViewEditor(this, {&LirexController::cadenceClockTick, this}, nullptr, editorZoom);
 }
 
 void LirexController::publishParameters() {
@@ -88,13 +87,6 @@ void LirexController::stopCadenceClock() {
 }
 
 void LirexController::cadenceClockTick(void* controller) { static_cast<LirexController*>(controller)->tickCadence(); }
-
-// Some hosts offer a run loop only with an open editor (through its plug
-// frame): the controller's own clock starts there then, and keeps running
-// on it after the editor closes.
-void LirexController::adoptOfferedRunLoop(void* controller, FUnknown* offerer) {
-  static_cast<LirexController*>(controller)->startCadenceClock(offerer);
-}
 
 void LirexController::setBridgeSink(Sink sink) { pageBridge.setSink(std::move(sink)); }
 

@@ -221,7 +221,6 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void pollTransport();
   void drainProcessorFeeds();
   static void cadenceClockTick(void* controller);
-  static void adoptOfferedRunLoop(void* controller, Steinberg::FUnknown* offerer);
 
   // The parts, in the order they are built: each one only borrows parts
   // declared before it.

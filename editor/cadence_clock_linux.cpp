@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 
 using namespace Steinberg;
 
@@ -56,20 +55,13 @@ Linux::TimerInterval intervalMilliseconds(double seconds) {
   return milliseconds < 1 ? 1 : static_cast<Linux::TimerInterval>(milliseconds);
 }
 
-void reportMissingRunLoopOnce() {
-  static std::atomic<bool> reported{false};
-  if (!reported.exchange(true))
-    std::fputs("lirex-plugin-shell: the host offers no run loop; the cadence clock does not run\n", stderr);
-}
-
 }  // namespace
 
 extern "C" void* lirexStartCadenceClock(LirexCadenceCallback callback, void* user, double intervalSeconds) {
   if (!callback) return nullptr;
-  if (!currentRunLoop) {
-    reportMissingRunLoopOnce();
-    return nullptr;
-  }
+  // Nothing is wrong with a host that offers no run loop while no editor is
+  // open; an editor opened without one says so itself.
+  if (!currentRunLoop) return nullptr;
   auto* timer = new CadenceTimer(callback, user, currentRunLoop);
   if (currentRunLoop->registerTimer(timer, intervalMilliseconds(intervalSeconds)) != kResultOk) {
     timer->release();

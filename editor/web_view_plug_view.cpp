@@ -132,11 +132,10 @@ class WebViewPlugView : public CPluginView, public IPlugViewContentScaleSupport,
 
   void startCadenceTimer() {
     lirexStopCadenceClock(cadenceTimer);
-    // Timers live on the run loop the frame offers (Linux); the controller's
-    // clock may use it too when the host offered none before.
+    // Timers live on the run loop the frame offers (Linux); removed() takes
+    // this one off again.
     HostRunLoopScope runLoop(plugFrame);
     cadenceTimer = lirexStartCadenceClock(cadence.tick, cadence.user, kViewCadenceSeconds);
-    if (cadence.offerRunLoop) cadence.offerRunLoop(cadence.user, plugFrame);
   }
 
   void closeWebView() {

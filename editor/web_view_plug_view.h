@@ -14,10 +14,10 @@ namespace lirex {
 // What the view asks of its controller besides the bridge.
 struct EditorCadence {
   // One cadence tick; the view's own 1/30 s timer calls it while attached.
+  // Hosts that offer a run loop only with an open editor (through its plug
+  // frame) get the controller's cadence this way, and only while the editor
+  // is attached: nothing of the view stays on the frame's run loop.
   void (*tick)(void* user);
-  // A host object that offers a run loop (Linux: the plug frame), for a
-  // controller whose own clock found none; may be null.
-  void (*offerRunLoop)(void* user, Steinberg::FUnknown* offerer);
   void* user;
 };
 

@@ -18,8 +18,12 @@ constexpr size_t kReadChunkBytes = 64 * 1024;
 constexpr int kWriteTimeoutMs = 5000;
 }  // namespace
 
-HelperChannel::~HelperChannel() {
+HelperChannel::~HelperChannel() { stopListening(); }
+
+void HelperChannel::stopListening() {
   if (source) g_source_remove(source);
+  source = 0;
+  page = nullptr;
 }
 
 void HelperChannel::listen(PageView& target) {

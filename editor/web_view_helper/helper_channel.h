@@ -22,6 +22,8 @@ class HelperChannel {
   ~HelperChannel();
   // Reads frames into page from now on; the main loop ends with the socket.
   void listen(PageView& page);
+  // Reads nothing more (before the page is gone).
+  void stopListening();
   void sendPageMessage(std::string_view text) { send(ViewFrameKind::PageMessage, text); }
   void sendFailure(std::string_view reason) { send(ViewFrameKind::Failure, reason); }
 

@@ -7,6 +7,7 @@
 //
 // usage: pendula-web-view --parent <X11 window> --root <UI root>
 //                         --size "<width> <height>" --scale <factor>
+#include "editor/web_view_helper/child_processes.h"
 #include "editor/web_view_helper/helper_channel.h"
 #include "editor/web_view_helper/page_view.h"
 
@@ -21,6 +22,10 @@
 #include <unistd.h>
 
 namespace {
+
+// Time the web engine's processes get to leave once the page is gone; the
+// plug-in gives the helper itself a little more before it kills it.
+constexpr int kChildGraceMs = 700;
 
 struct Arguments {
   unsigned long parent = 0;
@@ -63,8 +68,13 @@ int main(int argc, char** argv) {
     channel.sendFailure("the web view needs an X11 display");
     return 2;
   }
-  lirex::PageView page(channel, arguments.root, arguments.parent, arguments.width, arguments.height, arguments.scale);
-  channel.listen(page);
-  gtk_main();
+  {
+    lirex::PageView page(channel, arguments.root, arguments.parent, arguments.width, arguments.height,
+                         arguments.scale);
+    channel.listen(page);
+    gtk_main();
+    channel.stopListening();
+  }
+  lirex::endChildProcesses(kChildGraceMs);
   return 0;
 }

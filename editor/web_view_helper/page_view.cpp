@@ -1,6 +1,7 @@
 #include "editor/web_view_helper/page_view.h"
 
 #include "editor/page_address.h"
+#include "editor/page_background.h"
 #include "editor/page_script.h"
 #include "editor/page_view_messages.h"
 #include "editor/ui_request.h"
@@ -9,6 +10,7 @@
 #include <gdk/gdkx.h>
 #include <gtk/gtkx.h>
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace lirex {
@@ -16,6 +18,39 @@ namespace lirex {
 namespace {
 
 constexpr const char* kScheme = "lirex-ui";
+// How often the plug's window is checked for viewability.
+constexpr guint kVisibilityCheckMs = 250;
+
+GdkRGBA pageBackgroundRgba() {
+  return {kPageBackground.red / 255.0, kPageBackground.green / 255.0, kPageBackground.blue / 255.0, 1};
+}
+
+// The plug's own drawing (before the web view's) and its X window's
+// background, which the X server shows from the moment it is mapped.
+void paintPageBackground(GtkWidget* plug) {
+  char css[64];
+  std::snprintf(css, sizeof css, "window { background-color: #%02x%02x%02x; }", kPageBackground.red,
+                kPageBackground.green, kPageBackground.blue);
+  GtkCssProvider* provider = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(provider, css, -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(plug), GTK_STYLE_PROVIDER(provider),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(provider);
+
+  gtk_widget_realize(plug);
+  GdkWindow* window = gtk_widget_get_window(plug);
+  if (!window) return;
+  Display* display = GDK_WINDOW_XDISPLAY(window);
+  const Window id = GDK_WINDOW_XID(window);
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, id, &attributes)) return;
+  XColor colour{};
+  colour.red = static_cast<unsigned short>(kPageBackground.red * 257);
+  colour.green = static_cast<unsigned short>(kPageBackground.green * 257);
+  colour.blue = static_cast<unsigned short>(kPageBackground.blue * 257);
+  if (!XAllocColor(display, attributes.colormap, &colour)) return;
+  XSetWindowBackground(display, id, colour.pixel);
+}
 
 // Hosts that embed with XEmbed map and size the embedded window themselves;
 // others only hand out a parent window, so the helper does both, following
@@ -94,31 +129,73 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
   // The page's console on standard error helps whoever develops the page.
   webkit_settings_set_enable_write_console_messages_to_stdout(settings, std::getenv("LIREX_WEB_VIEW_CONSOLE") != nullptr);
   webkit_web_view_set_zoom_level(webView, scale);
+  // Composited layers drawn through GL cost this page several times what
+  // WebKit's own painting does where GL is a software renderer (no GPU),
+  // and gain it nothing where there is one: it animates only its scope.
+  webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+  const GdkRGBA background = pageBackgroundRgba();
+  webkit_web_view_set_background_color(webView, &background);
   g_signal_connect(webView, "web-process-terminated", G_CALLBACK(&PageView::onWebProcessTerminated), this);
   g_signal_connect(webView, "load-failed", G_CALLBACK(&PageView::onLoadFailed), this);
   g_signal_connect(webView, "decide-policy", G_CALLBACK(&PageView::onDecidePolicy), nullptr);
 
   plug = gtk_plug_new(static_cast<Window>(parent));
-  g_signal_connect(plug, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
+  g_signal_connect(plug, "destroy", G_CALLBACK(&PageView::onPlugDestroyed), this);
   g_signal_connect(plug, "key-press-event", G_CALLBACK(&PageView::onKey), this);
   g_signal_connect(plug, "key-release-event", G_CALLBACK(&PageView::onKey), this);
   gtk_container_add(GTK_CONTAINER(plug), GTK_WIDGET(webView));
   gtk_window_resize(GTK_WINDOW(plug), width, height);
+  paintPageBackground(plug);
   gtk_widget_show_all(plug);
   // Keys that reach the embedded window go to the page, Tab included.
   gtk_widget_grab_focus(GTK_WIDGET(webView));
   placeEmbeddedWindow(plug, width, height);
   webkit_web_view_load_uri(webView, uiStartPageAddress(this->root).c_str());
+  visibilityCheck = g_timeout_add(kVisibilityCheckMs, &PageView::onVisibilityCheck, this);
 }
 
-// The plug and the web view it holds are gone with the main loop; the
-// helper's own references remain.
+// The plug goes first (with the web view it holds), then the context: the
+// web engine's processes are told to leave.
 PageView::~PageView() {
+  if (visibilityCheck) g_source_remove(visibilityCheck);
+  if (plug) {
+    g_signal_handlers_disconnect_by_data(plug, this);
+    gtk_widget_destroy(plug);
+  }
   g_object_unref(contentManager);
   g_object_unref(context);
 }
 
+void PageView::onPlugDestroyed(GtkWidget*, gpointer self) {
+  auto* view = static_cast<PageView*>(self);
+  view->plug = nullptr;
+  view->webView = nullptr;
+  gtk_main_quit();
+}
+
+gboolean PageView::onVisibilityCheck(gpointer self) {
+  static_cast<PageView*>(self)->followViewability();
+  return G_SOURCE_CONTINUE;
+}
+
+void PageView::followViewability() {
+  GdkWindow* window = plug ? gtk_widget_get_window(plug) : nullptr;
+  if (!window) return;
+  GdkDisplay* display = gdk_window_get_display(window);
+  XWindowAttributes attributes{};
+  // The host may destroy its window at any moment.
+  gdk_x11_display_error_trap_push(display);
+  const bool nowViewable = XGetWindowAttributes(GDK_WINDOW_XDISPLAY(window), GDK_WINDOW_XID(window), &attributes) &&
+                           attributes.map_state == IsViewable;
+  gdk_x11_display_error_trap_pop_ignored(display);
+  if (nowViewable == viewable) return;
+  viewable = nowViewable;
+  if (viewable) gtk_widget_show(GTK_WIDGET(webView));
+  else gtk_widget_hide(GTK_WIDGET(webView));
+}
+
 void PageView::handleFrame(const ViewFrame& frame) {
+  if (!webView) return;
   switch (frame.kind) {
     case ViewFrameKind::Deliver:
       if (const std::optional<std::string> script = pageDeliveryScript(frame.payload))

@@ -2,6 +2,12 @@
 // web view that loads the start page through "lirex-ui", with the page
 // object injected, the "lirex" script message handler registered, and
 // controller messages delivered as parsed strings (editor/page_script.h).
+// Both are filled with the page's background before it draws. A host that
+// hides its own window makes the embedded one unviewable without telling
+// it: the view checks a few times a second and hides the web view then, so
+// that the page stops drawing (it sees itself hidden) until it is shown
+// again. Once the plug is gone (the host destroyed its window), nothing more
+// reaches the web view.
 #pragma once
 
 #include "editor/view_channel.h"
@@ -34,6 +40,9 @@ class PageView {
   static gboolean onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                  gpointer);
   static gboolean onKey(GtkWidget*, GdkEventKey* event, gpointer self);
+  static void onPlugDestroyed(GtkWidget*, gpointer self);
+  static gboolean onVisibilityCheck(gpointer self);
+  void followViewability();
   void resize(int32_t width, int32_t height);
 
   HelperChannel& channel;
@@ -41,10 +50,14 @@ class PageView {
   unsigned long parent;
   // The page holds the keyboard (it says so with lirex.ui.keyFocus).
   bool pageKeyFocused = false;
+  // Whether the web view is shown: the plug's window is viewable.
+  bool viewable = true;
+  guint visibilityCheck = 0;
+  // Both null once the plug is destroyed.
   GtkWidget* plug;
+  WebKitWebView* webView;
   WebKitWebContext* context;
   WebKitUserContentManager* contentManager;
-  WebKitWebView* webView;
 };
 
 }  // namespace lirex

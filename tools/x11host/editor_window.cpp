@@ -1,6 +1,7 @@
 #include "tools/x11host/editor_window.h"
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -48,6 +49,35 @@ void EditorWindow::drainEvents() {
 void EditorWindow::resize(int width, int height) {
   XResizeWindow(display, window, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display, False);
+}
+
+void EditorWindow::setMapped(bool mapped) {
+  if (mapped) XMapWindow(display, window);
+  else XUnmapWindow(display, window);
+  XSync(display, False);
+}
+
+void EditorWindow::destroyWindow() {
+  if (!window) return;
+  XDestroyWindow(display, window);
+  XSync(display, False);
+  window = 0;
+}
+
+std::vector<unsigned long> EditorWindow::pixels(int& width, int& height) {
+  std::vector<unsigned long> found;
+  XWindowAttributes attributes{};
+  if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return found;
+  width = attributes.width;
+  height = attributes.height;
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                            AllPlanes, ZPixmap);
+  if (!image) return found;
+  found.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) found.push_back(XGetPixel(image, x, y) & 0xffffff);
+  XDestroyImage(image);
+  return found;
 }
 
 bool EditorWindow::typeKey(XWindowId target, unsigned long keysym, bool withControl) {

@@ -31,6 +31,16 @@ class EditorWindow {
   // events into its queue already.
   void drainEvents();
   void resize(int width, int height);
+  // Maps or unmaps this window, as a host hides its editor window; the
+  // embedded window then only becomes unviewable.
+  void setMapped(bool mapped);
+  // Destroys the window (and what is embedded in it) while the view is
+  // still attached, as some hosts do when their editor window closes.
+  void destroyWindow();
+
+  // What the window shows now (its embedded windows included), one
+  // 0xRRGGBB value a pixel, row by row; empty when it cannot be read.
+  std::vector<unsigned long> pixels(int& width, int& height);
 
   struct Child {
     XWindowId id;

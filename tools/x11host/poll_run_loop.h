@@ -40,6 +40,8 @@ class PollRunLoop : public Steinberg::Linux::IRunLoop {
 
   size_t eventHandlerCount() const { return handlers.size(); }
   size_t timerCount() const { return timers.size(); }
+  // References held on this run loop, the host's own included.
+  Steinberg::uint32 referenceCount() const { return static_cast<Steinberg::uint32>(__funknownRefCount); }
 
  private:
   using Clock = std::chrono::steady_clock;

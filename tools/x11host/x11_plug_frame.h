@@ -23,6 +23,8 @@ class X11PlugFrame : public Steinberg::IPlugFrame {
   Steinberg::uint32 PLUGIN_API release() SMTG_OVERRIDE;
 
   int resizeRequests() const { return resizes; }
+  // References held on this frame, the host's own included.
+  Steinberg::uint32 referenceCount() const { return references; }
 
  private:
   EditorWindow& window;

@@ -485,7 +485,7 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await context.close();
   });
 
-  test('the scope follows the oscillators and the scope parameters, and moves', async () => {
+  test('the scope follows the oscillators and the scope parameters, and moves only when the sound does', async () => {
     const { page, context } = await connectedPage();
     const picture = () => page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(() => {
       const c = document.getElementById('scope');
@@ -509,13 +509,28 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     }
     await context.close();
 
-    const moving = await openPage(browser, server.url, { reducedMotion: 'no-preference' });
-    const motion = await moving.page.evaluate(() => new Promise((resolve) => {
+    const moving = await connectedPage({ reducedMotion: 'no-preference' });
+    const moves = () => moving.page.evaluate(() => new Promise((resolve) => {
       const c = document.getElementById('scope');
       const before = c.toDataURL();
-      setTimeout(() => resolve(before !== c.toDataURL()), 200);
+      setTimeout(() => resolve(before !== c.toDataURL()), 600);
     }));
-    assert.equal(motion, true, 'the figure moves');
+    const set = (path, value) => deliver(moving.page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
+    // A just fifth with the LFO on pitch draws the same figure at every moment.
+    assert.equal(await moves(), false, 'the default figure holds still');
+    for (const [path, value, back] of [['tuning.system', 1, 0], ['osc2.detune', 5, 0], ['lfo1.target', 2, 0], ['lfo1.target', 1, 0]]) {
+      await set(path, value);
+      assert.equal(await moves(), true, `${path} ${value} moves the figure`);
+      await set(path, back);
+      await moving.page.waitForTimeout(60);
+      assert.equal(await moves(), false, `${path} back to ${back} holds it still again`);
+    }
+    // A moving figure that cannot be seen is not drawn.
+    await set('tuning.system', 1);
+    await moving.page.locator('#tab-midi').click();
+    assert.equal(await moves(), false, 'the scope on a hidden tab is not drawn');
+    await moving.page.locator('#tab-synth').click();
+    assert.equal(await moves(), true, 'shown again, it moves again');
     await moving.context.close();
   });
 

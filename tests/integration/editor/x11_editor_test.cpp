@@ -62,7 +62,8 @@ constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
 // "lirex.ready" from a module script, and answers the hello by choosing
 // wave 1 when the host name arrived intact (2 otherwise). Its one button
 // says it holds the keyboard while it has the focus, and asks for a zoom of
-// 125 % when pressed.
+// 125 % when pressed. It chooses wave 3 when it learns that it is hidden,
+// and 0 when shown again.
 const char* const kTestPage = R"(<!doctype html>
 <html><head><meta charset="utf-8"><title>Pendula test page</title>
 <script type="module" src="app/main.mjs"></script></head>
@@ -82,7 +83,13 @@ const control = document.getElementById('control');
 control.addEventListener('focus', () => window.lirexHost.postMessage({type: 'lirex.ui.keyFocus', focused: true}));
 control.addEventListener('click', () => window.lirexHost.postMessage({type: 'lirex.setZoom', value: 1.25}));
 window.lirexHost.postMessage({type: 'lirex.ready'});
+document.addEventListener('visibilitychange', () => {
+  window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: document.hidden ? 3 : 0});
+});
 )";
+constexpr unsigned long kTestPageBackground = 0x1d6b45;
+constexpr unsigned long kPageBackground = 0x0a0e13;  // the product page's, which the view shows first
+constexpr unsigned long kHostWindowBackground = 0xffffff;
 
 struct ProcessInfo {
   pid_t pid;
@@ -251,6 +258,18 @@ class EditorHost {
       }
     return false;
   }
+  // Opens the editor and waits until its page answered the hello.
+  bool openUntilGreeted() {
+    return open() && runUntilEmbedded(800, 560, 30s) &&
+           runLoop->runUntil([&] { return lastWaveEdit() >= 0; }, 30s);
+  }
+  // The page's latest choice of wave, or -1.
+  double lastWaveEdit() const {
+    double value = -1;
+    for (const auto& call : plugin->componentHandler().calls())
+      if (call.kind == harness::RecordingComponentHandler::Kind::PerformEdit && call.id == kWaveParam) value = call.value;
+    return value;
+  }
 
   std::unique_ptr<harness::HostedPlugin> plugin;
   std::unique_ptr<x11host::EditorWindow> window;
@@ -347,26 +366,103 @@ TEST_F(X11Editor, ShowsThePageBridgedToTheControllerAndFollowsTheHostsSize) {
 TEST_F(X11Editor, OpeningAndClosingTwentyTimesLeavesNothingBehind) {
   EditorHost host(bundle("cycles"), true);
   ASSERT_TRUE(host.plugin);
-  // The first opening may leave the controller's own clock on the frame's
-  // run loop (this host offers none through the context): the baseline.
+  // This host offers its run loop only through the frame: whatever the view
+  // or the controller registered there or took from the frame is given back
+  // by removed() and the view's release, from the first opening on.
+  const uint32 frameReferences = host.frame->referenceCount();
+  const uint32 runLoopReferences = host.runLoop->referenceCount();
+  const auto expectFrameGivenBack = [&](int round) {
+    EXPECT_EQ(host.runLoop->eventHandlerCount(), 0u) << "round " << round;
+    EXPECT_EQ(host.runLoop->timerCount(), 0u) << "round " << round;
+    EXPECT_EQ(host.frame->referenceCount(), frameReferences) << "round " << round;
+    EXPECT_EQ(host.runLoop->referenceCount(), runLoopReferences) << "round " << round;
+  };
   ASSERT_TRUE(host.open());
   ASSERT_TRUE(host.runUntilEmbedded(800, 560, 30s));
+  EXPECT_GT(host.runLoop->timerCount(), 0u);
+  host.view->removed();
+  expectFrameGivenBack(0);
   host.close();
   ASSERT_TRUE(host.nothingLeftWithin(10s));
   const size_t descriptors = openDescriptors();
-  const size_t handlers = host.runLoop->eventHandlerCount();
-  const size_t timers = host.runLoop->timerCount();
 
-  for (int round = 0; round < 20; ++round) {
+  for (int round = 1; round <= 20; ++round) {
     ASSERT_TRUE(host.open()) << "round " << round;
     ASSERT_TRUE(host.runUntilEmbedded(800, 560, 10s)) << "round " << round;
     host.runLoop->runFor(20ms);
     host.close();
+    expectFrameGivenBack(round);
   }
   EXPECT_TRUE(host.nothingLeftWithin(10s));
   EXPECT_EQ(openDescriptors(), descriptors);
-  EXPECT_EQ(host.runLoop->eventHandlerCount(), handlers);
-  EXPECT_EQ(host.runLoop->timerCount(), timers);
+}
+
+TEST_F(X11Editor, OpensOnThePagesBackgroundWithoutAFlashOfAnotherColour) {
+  EditorHost host(bundle("first-frame"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.open());
+  // Every colour that fills most of the window until the page shows: the
+  // host's own, then the page's background, then the page.
+  std::set<unsigned long> seen;
+  const bool pageShown = host.runLoop->runUntil(
+      [&] {
+        int width = 0;
+        int height = 0;
+        const std::vector<unsigned long> pixels = host.window->pixels(width, height);
+        std::map<unsigned long, size_t> counts;
+        for (size_t i = 0; i < pixels.size(); i += 13) ++counts[pixels[i]];
+        const auto most = std::max_element(counts.begin(), counts.end(),
+                                           [](const auto& a, const auto& b) { return a.second < b.second; });
+        if (most == counts.end()) return false;
+        seen.insert(most->first);
+        return most->first == kTestPageBackground;
+      },
+      30s);
+  ASSERT_TRUE(pageShown) << "the page never showed";
+  for (const unsigned long colour : seen)
+    EXPECT_TRUE(colour == kHostWindowBackground || colour == kPageBackground || colour == kTestPageBackground)
+        << "a flash of 0x" << std::hex << colour << " before the page";
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+}
+
+TEST_F(X11Editor, AHiddenHostWindowHidesThePageAndClosingLeavesNoOrphans) {
+  EditorHost host(bundle("hidden"), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.openUntilGreeted());
+  // The host hides its window: the embedded one only becomes unviewable.
+  host.window->setMapped(false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 1.0; }, 5s))
+      << "the page never learnt that it is hidden";
+  host.window->setMapped(true);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit() == 0.0; }, 5s))
+      << "the page never learnt that it is shown again";
+
+  // The web engine's processes end before the helper does, and the helper
+  // before close returns: nothing is left for anyone else to reap.
+  host.close();
+  for (const ProcessInfo& process : descendants())
+    ADD_FAILURE() << "outlived the editor: " << process.pid << " " << process.name << " state " << process.state;
+}
+
+TEST_F(X11Editor, AHostThatDestroysItsWindowFirstReachesNoDestroyedView) {
+  EditorHost host(bundle("destroyed"), true);
+  ASSERT_TRUE(host.plugin);
+  // The helper writes to the standard error stream it inherits.
+  ::testing::internal::CaptureStderr();
+  ASSERT_TRUE(host.openUntilGreeted());
+  // Some hosts destroy the editor's window before removed(), while the
+  // controller still has values for the page.
+  for (int round = 0; round < 40; ++round) {
+    if (round == 20) host.window->destroyWindow();
+    for (int i = 0; i < 50; ++i) host.plugin->controller()->setParamNormalized(kWaveParam, (i % 4) / 3.0);
+    host.runLoop->runFor(1ms);
+  }
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+  const std::string said = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("CRITICAL"), std::string::npos) << said;
+  EXPECT_EQ(said.find("assertion"), std::string::npos) << said;
 }
 
 // Each failure: the reason on standard error, a notice in the host's

@@ -85,10 +85,8 @@ TEST(CadenceClock, NoRunLoopNoClock) {
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(lirexStartCadenceClock(countTick, &ticks, 0.5), nullptr);
   EXPECT_EQ(lirexStartCadenceClock(countTick, &ticks, 0.5), nullptr);
-  const std::string said = ::testing::internal::GetCapturedStderr();
-  // Said once per process: an earlier test may have said it already.
-  EXPECT_TRUE(said.empty() || said == "lirex-plugin-shell: the host offers no run loop; the cadence clock does not run\n")
-      << said;
+  // A host without a run loop and without an open editor lacks nothing.
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   plainHost->release();
 }
 

@@ -25,7 +25,7 @@ class RecordingBridgeHost : public BridgeHost {
 };
 
 void noTick(void*) {}
-const EditorCadence kNoCadence{noTick, nullptr, nullptr};
+const EditorCadence kNoCadence{noTick, nullptr};
 
 TEST(EditorSize, LimitsMoveOnlyTheRightAndBottomEdges) {
   struct Row {

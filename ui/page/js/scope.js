@@ -5,6 +5,14 @@
 // the page: everything here follows from the parameter values. "scope.phase"
 // sets oscillator 2's phase, "scope.trail" how long the beam's trail lasts
 // (milliseconds), "scope.glow" the glow.
+//
+// The figure moves only where the sound does: a tempered or detuned
+// interval turns, an LFO on level or pan breathes or sways. Otherwise (a
+// just interval, an LFO on pitch) the figure is drawn once, still, and again
+// only when a value or the canvas changes, so that an open editor costs
+// next to nothing. The beam advances by whole cycles of oscillator 1, so it
+// keeps its place on the figure: a turn shows at a few frames a second, an
+// LFO at a rate that follows it. A page that cannot be seen draws nothing.
 import * as store from './param_store.js';
 
 const BEAM_CYCLES_PER_SECOND = 4;   // oscillator 1 cycles the beam covers per second
@@ -13,6 +21,10 @@ const SAMPLES_PER_CYCLE = 160;
 const TRAIL_SLICES = 28;            // fading steps along the trail
 const LFO_VISIBLE_HZ = 6;           // faster LFOs are shown at this rate
 const FRAME_MS = 1000 / 30;         // the host's audio matters more than a smoother scope
+const TURN_FRAME_MS = 1000 / BEAM_CYCLES_PER_SECOND;  // one frame for each cycle the beam advances
+const LFO_FRAMES_PER_CYCLE = 8;     // enough to follow a sway or a swell
+const LFO_TARGET_LEVEL = 1;
+const LFO_TARGET_PAN = 2;
 const JUST_RATIOS = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8];
 const JUST_NAMES = ['1:1', '16:15', '9:8', '6:5', '5:4', '4:3', '45:32', '3:2', '8:5', '5:3', '9:5', '15:8'];
 const INTERVAL_NAMES = ['unison', 'minor second', 'major second', 'minor third', 'major third', 'fourth',
@@ -63,6 +75,8 @@ function readSettings() {
     level2: v('osc2.level'),
     osc2On: v('osc2.on') === 1,
     ratio: intervalRatio(v('osc2.interval'), v('tuning.system') === 1, v('osc1.detune'), v('osc2.detune')),
+    // A just interval, or an octave, without detune: a closed figure.
+    intervalCloses: v('osc1.detune') === v('osc2.detune') && (v('tuning.system') !== 1 || v('osc2.interval') % 12 === 0),
     phase: v('scope.phase'),
     trailSeconds: v('scope.trail') / 1000,
     glow: v('scope.glow') === 1,
@@ -72,6 +86,14 @@ function readSettings() {
     lfoTarget: v('lfo1.target'),
     master: v('master.level'),
   };
+}
+
+// How often the figure changes with time, in milliseconds between frames;
+// 0 when it holds still and one frame says all.
+function frameInterval(settings) {
+  const lfoMoves = settings.lfoDepth > 0 && (settings.lfoTarget === LFO_TARGET_LEVEL || settings.lfoTarget === LFO_TARGET_PAN);
+  if (lfoMoves) return Math.min(TURN_FRAME_MS, Math.max(FRAME_MS, 1000 / (LFO_FRAMES_PER_CYCLE * settings.lfoHz)));
+  return settings.osc2On && !settings.intervalCloses ? TURN_FRAME_MS : 0;
 }
 
 // The beam's position at oscillator 1 phase s (cycles), in -1..1 units.
@@ -90,21 +112,51 @@ export class Scope {
     this.context = canvas.getContext('2d');
     this.startTime = performance.now();
     this.reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
+    this.grid = null;          // the grid, drawn once for each canvas size
+    this.dirty = true;         // the still figure needs drawing again
+    this.framePending = false;
+    this.lastFrame = -Infinity;
+    // Shown again (another tab, the host's window), resized or rescaled:
+    // the observer fires, and the figure is drawn anew.
     new ResizeObserver(() => this.resize()).observe(canvas);
+    document.addEventListener('visibilitychange', () => this.invalidate());
     this.resize();
     this.watchPixelRatio();
-    store.subscribe(() => this.updateCaption());
+    store.subscribe(() => {
+      this.updateCaption();
+      this.invalidate();
+    });
     this.updateCaption();
-    let last = -Infinity;
-    const frame = (now) => {
-      // Drawn at most 30 times a second, and only while it can be seen.
-      if (now - last >= FRAME_MS - 1 && this.canvas.offsetParent !== null) {
-        last = now;
-        this.draw(now);
+  }
+
+  invalidate() {
+    this.dirty = true;
+    this.requestFrame();
+  }
+
+  requestFrame() {
+    if (this.framePending) return;
+    this.framePending = true;
+    requestAnimationFrame((now) => this.frame(now));
+  }
+
+  // A moving figure asks for the next frame (at most 30 a second); a still
+  // one is drawn when something changed and then waits.
+  frame(now) {
+    this.framePending = false;
+    if (document.hidden || this.canvas.offsetParent === null) return;
+    const settings = readSettings();
+    const interval = this.reducedMotion ? 0 : frameInterval(settings);
+    if (interval > 0) {
+      if (this.dirty || now - this.lastFrame >= interval - 1) {
+        this.lastFrame = now;
+        this.draw(settings, (now - this.startTime) / 1000);
       }
-      requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
+      this.requestFrame();
+    } else if (this.dirty) {
+      this.draw(settings, 0);
+    }
+    this.dirty = false;
   }
 
   // A window moved to a screen of another density, or the view's content
@@ -121,19 +173,21 @@ export class Scope {
   resize() {
     const ratio = window.devicePixelRatio || 1;
     const { width, height } = this.canvas.getBoundingClientRect();
+    // Hidden (another tab): the figure stays as it is until shown again.
+    if (width === 0 || height === 0) return;
     const w = Math.max(1, Math.round(width * ratio));
     const h = Math.max(1, Math.round(height * ratio));
     if (this.canvas.width !== w || this.canvas.height !== h) {
       this.canvas.width = w;
       this.canvas.height = h;
+      this.grid = null;
     }
     this.pixelRatio = ratio;
+    this.invalidate();
   }
 
-  draw(now) {
+  draw(settings, seconds) {
     const { context: g, canvas } = this;
-    const settings = readSettings();
-    const seconds = this.reducedMotion ? 0 : (now - this.startTime) / 1000;
     const lfo = settings.lfoWave(seconds * settings.lfoHz) * settings.lfoDepth;
     const w = canvas.width;
     const h = canvas.height;
@@ -144,14 +198,13 @@ export class Scope {
     const gain = 0.55 + 0.45 * settings.master * (settings.lfoTarget === 1 ? 1 - 0.5 * (1 - lfo) * settings.lfoDepth : 1);
     const cx = w / 2 + (settings.lfoTarget === 2 ? lfo * w * 0.12 : 0);
     const cy = figureHeight / 2 + 4 * dpr;
-    const wobble = settings.lfoTarget === 0 ? 0.03 * lfo : 0;
     const toScreen = ([x, y]) => [cx + x * size * gain * (w > h ? 1.35 : 1), cy - y * size * gain];
 
     g.clearRect(0, 0, w, h);
-    this.drawGrid(g, w, h, dpr, cy);
+    g.drawImage(this.gridImage(w, h, dpr, cy), 0, 0);
 
     // The whole figure, faint, so its shape reads even with a short trail.
-    const head = seconds * BEAM_CYCLES_PER_SECOND * (1 + wobble);
+    const head = Math.floor(seconds * BEAM_CYCLES_PER_SECOND);
     g.lineWidth = 1 * dpr;
     g.strokeStyle = 'rgba(122, 162, 255, 0.13)';
     g.beginPath();
@@ -207,6 +260,17 @@ export class Scope {
     this.drawWaves(g, w, h, dpr, band, settings, head);
   }
 
+  // The grid never moves: kept in an offscreen canvas of the canvas's size.
+  gridImage(w, h, dpr, cy) {
+    if (!this.grid || this.grid.width !== w || this.grid.height !== h) {
+      this.grid = document.createElement('canvas');
+      this.grid.width = w;
+      this.grid.height = h;
+      this.drawGrid(this.grid.getContext('2d'), w, h, dpr, cy);
+    }
+    return this.grid;
+  }
+
   drawGrid(g, w, h, dpr, cy) {
     g.strokeStyle = 'rgba(148, 163, 184, 0.08)';
     g.lineWidth = 1 * dpr;
@@ -243,7 +307,7 @@ export class Scope {
       const count = 2 * SAMPLES_PER_CYCLE;
       for (let i = 0; i <= count; ++i) {
         const x = 10 * dpr + (i / count) * (w - 20 * dpr);
-        const y = baseline - lane.wave(head * 0.25 + (2 * i) / count) * band * 0.8 * (0.4 + 0.6 * lane.level);
+        const y = baseline - lane.wave(head + (2 * i) / count) * band * 0.8 * (0.4 + 0.6 * lane.level);
         if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
       }
       g.stroke();
