@@ -24,6 +24,9 @@ trap 'rm -rf "$work"' EXIT
 export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
   XDG_DATA_HOME="$work/home/.local/share"
 mkdir -p "$XDG_CONFIG_HOME/ardour7" "$work/plugins"
+# A JACK server that happens to run on the machine is none of this test's
+# business: Ardour plays on its Dummy backend, and must not meet it.
+export JACK_DEFAULT_SERVER="pendula-ardour-test-$$" JACK_NO_START_SERVER=1
 
 # Ardour's headless tools use a cache entry only when it is newer than every
 # file of the bundle: scan a copy whose files are dated a minute back.
