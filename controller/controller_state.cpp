@@ -81,6 +81,8 @@ void LirexController::restoreHeldProgram(uint32 index) {
   // its own.
   presets.noteFactoryPreset(LIREX_FACTORY_PRESETS[index]);
   restoreBurst.noteRestore(lifecycleFeed.nowMs());
+  // The host reads the program-change parameter again.
+  requestRestart(kParamValuesChanged);
 }
 
 tresult PLUGIN_API LirexController::getState(IBStream* stream) {
