@@ -131,8 +131,13 @@ end
 
 local function choose_every_preset_and_save()
   assert(create_session(session_dir, session_name, 48000), "could not create the project")
-  choose_every_preset(add_track(preset_track))
-  edit(add_track(edited_track))
+  -- Both tracks first: Ardour 7.3 under load sometimes fails to register the
+  -- ports of a track added after the first track's plug-in has been busy
+  -- ("Port already exists").
+  local preset_proc, preset_plugin = add_track(preset_track)
+  local edited_proc, edited_plugin = add_track(edited_track)
+  choose_every_preset(preset_proc, preset_plugin)
+  edit(edited_proc, edited_plugin)
   assert(Session:save_state("", false, false, false, false, false) == 0, "could not save the project")
 end
 
