@@ -13,7 +13,6 @@ using namespace Steinberg::Vst;
 namespace lirex::testing {
 namespace {
 
-using pendula::harness::contents;
 using pendula::harness::streamOf;
 
 class StateTest : public ControllerTest {
