@@ -121,7 +121,7 @@ void LirexController::acceptStimulus(const StimulusMessage& /*message*/) {
 void LirexController::loadFactoryPresetFromPage(const FactoryPresetMessage& message) {
   for (int index = 0; index < LIREX_FACTORY_PRESET_COUNT; ++index) {
     if (message.id != LIREX_FACTORY_PRESETS[index].id) continue;
-    const ParamValue value = static_cast<double>(index) / (LIREX_FACTORY_PRESET_COUNT - 1);
+    const ParamValue value = factoryProgramValue(static_cast<uint32>(index));
     beginEdit(kFactoryProgramListId);
     // Chosen on the page, the program it already holds is applied again:
     // that is how a musician drops the edits made since.

@@ -26,18 +26,40 @@ uint32 factoryProgramIndex(ParamValue value) {
 
 }  // namespace
 
+ParamValue LirexController::factoryProgramValue(uint32 index) {
+  return static_cast<double>(index) / kLastFactoryProgram;
+}
+
 tresult PLUGIN_API LirexController::setParamNormalized(ParamID id, ParamValue value) {
   // The SDK's parameter clamps to 0..1 but stores a NaN as it is.
   if (!std::isfinite(value)) return kInvalidArgument;
   const tresult result = EditControllerEx1::setParamNormalized(id, value);
   if (result != kResultOk) return result;
-  if (id == kFactoryProgramListId) {
-    const uint32 index = factoryProgramIndex(value);
-    if (heldProgram != index) selectFactoryProgram(index);
-  } else {
+  if (id == kFactoryProgramListId)
+    takeHostProgramChange(factoryProgramIndex(value));
+  else
     pageBridge.reportParamChange(id, value);
-  }
   return result;
+}
+
+// The program the parameter holds, sent again, selects nothing: hosts resend
+// the value they hold, and it must not wipe an edit or the restored values.
+// A fresh instance's parameter holds none (its values are the defaults, not
+// the first preset's), so its first program change applies whatever the
+// value.
+void LirexController::takeHostProgramChange(uint32 index) {
+  if (heldProgram == index) return;
+  const double now = lifecycleFeed.nowMs();
+  if (restoreBurst.programFollowsRestore(now)) {
+    // The host's stale value, delivered after the project's state: the
+    // parameter goes back to what the state restored and the host is asked
+    // to read it again.
+    if (heldProgram) EditControllerEx1::setParamNormalized(kFactoryProgramListId, factoryProgramValue(*heldProgram));
+    requestRestart(kParamValuesChanged);
+    return;
+  }
+  restoreBurst.noteHostProgram(now);
+  selectFactoryProgram(index);
 }
 
 void LirexController::selectFactoryProgram(uint32 index) {
@@ -46,6 +68,11 @@ void LirexController::selectFactoryProgram(uint32 index) {
   // The edits have told the host every value; the restart only asks it to
   // refresh what it shows.
   requestRestart(kParamValuesChanged);
+}
+
+void LirexController::holdRestoredProgram(uint32 index) {
+  heldProgram = index;
+  EditControllerEx1::setParamNormalized(kFactoryProgramListId, factoryProgramValue(index));
 }
 
 void LirexController::editParameter(ParamID id, ParamValue normalized) {
@@ -58,11 +85,15 @@ void LirexController::editParameter(ParamID id, ParamValue normalized) {
   endEdit(id);
 }
 
-void LirexController::restoreParameter(ParamID id, double plain) {
+bool LirexController::restoreParameter(ParamID id, double plain) {
   // A value that is not finite would reach the host as a NaN parameter.
-  if (!std::isfinite(plain)) return;
+  if (!std::isfinite(plain)) return false;
   const ParamValue normalized = lirex_param_normalize(LIREX_PARAMS[id], plain);
-  if (EditControllerEx1::setParamNormalized(id, normalized) == kResultOk) pageBridge.reportParamChange(id, normalized);
+  const ParamValue before = getParamNormalized(id);
+  if (EditControllerEx1::setParamNormalized(id, normalized) != kResultOk) return false;
+  pageBridge.reportParamChange(id, normalized);
+  // At single precision: a host's echo of a value as a float is no change.
+  return static_cast<float>(getParamNormalized(id)) != static_cast<float>(before);
 }
 
 void LirexController::currentPlainValues(double (&plain)[LIREX_PARAM_COUNT]) {

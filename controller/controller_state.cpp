@@ -2,7 +2,8 @@
 // controller's own document (CC map, pad overrides and the editor zoom).
 #include "controller/lirex_controller.h"
 
-#include "state/controller_state_zoom.h"
+#include "params/factory_presets.h"
+#include "state/controller_state_extras.h"
 #include "state/state_reader.h"
 #include "state/state_stream.h"
 #include "state/state_writer.h"
@@ -13,6 +14,19 @@ using namespace Steinberg;
 using namespace Steinberg::Vst;
 
 namespace lirex {
+
+namespace {
+
+// The document's factory program as an index; none when it is not one of
+// the factory programs (or the document has none).
+std::optional<uint32> factoryProgramOf(const std::optional<double>& member) {
+  if (!member || !(*member >= 0) || *member > LIREX_FACTORY_PRESET_COUNT - 1) return std::nullopt;
+  const auto index = static_cast<uint32>(*member);
+  if (index != *member) return std::nullopt;
+  return index;
+}
+
+}  // namespace
 
 tresult PLUGIN_API LirexController::setComponentState(IBStream* stream) {
   if (!stream) return kResultFalse;
@@ -29,12 +43,15 @@ bool LirexController::restoreComponentState(const std::string& document, Restore
   if (!parseStateJson(document.data(), document.size(), chunk)) return false;
 
   presets.noteStateBytes(static_cast<int64>(document.size()));
+  bool changed = false;
   for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    if (chunk.params[i]) restoreParameter(i, *chunk.params[i]);
+    if (chunk.params[i]) changed |= restoreParameter(i, *chunk.params[i]);
   double normalized[LIREX_PARAM_COUNT];
   currentNormalizedValues(normalized);
-  presets.recognizeFactoryPreset(normalized);
+  if (const std::optional<uint32> preset = presets.recognizeFactoryPreset(normalized)) holdRestoredProgram(*preset);
   const bool fromProcessor = source == RestoreSource::Processor;
+  // A host's sync of a fresh processor's values restores nothing.
+  if (changed) noteRestoredValues();
   // The host restored the processor alone and has not seen these values.
   if (fromProcessor) requestRestart(kParamValuesChanged);
   if (chunk.ccMap) takeCcMap(*chunk.ccMap, true, !fromProcessor);
@@ -48,11 +65,33 @@ bool LirexController::restoreComponentState(const std::string& document, Restore
   return true;
 }
 
+void LirexController::noteRestoredValues() {
+  const double now = lifecycleFeed.nowMs();
+  // The host's program change came just before the state, and the host
+  // still holds that preset's edits for the processor: the restored values
+  // follow them as edits, so the processor and the host end with the state.
+  if (restoreBurst.restoreFollowsProgram(now))
+    for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) editParameter(i, getParamNormalized(i));
+  restoreBurst.noteRestore(now);
+}
+
+void LirexController::restoreHeldProgram(uint32 index) {
+  holdRestoredProgram(index);
+  // The preset shows as current, modified when the restored values are not
+  // its own.
+  presets.noteFactoryPreset(LIREX_FACTORY_PRESETS[index]);
+  restoreBurst.noteRestore(lifecycleFeed.nowMs());
+  // The host reads the program-change parameter again.
+  requestRestart(kParamValuesChanged);
+}
+
 tresult PLUGIN_API LirexController::getState(IBStream* stream) {
   if (!stream) return kResultFalse;
-  const std::optional<double> zoom =
-      editorZoom == kEditorZoomDefault ? std::nullopt : std::optional<double>(editorZoom);
-  const std::string document = writeControllerStateJson(ccMapSet ? &ccMap : nullptr, &bankControl.padOverrides(), zoom);
+  ControllerStateExtras extras;
+  if (heldProgram) extras.factoryProgram = *heldProgram;
+  if (editorZoom != kEditorZoomDefault) extras.editorZoom = editorZoom;
+  const std::string document =
+      writeControllerStateJson(ccMapSet ? &ccMap : nullptr, &bankControl.padOverrides(), extras);
   return writeStateStream(*stream, document);
 }
 
@@ -62,18 +101,25 @@ tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   if (!document) return kResultFalse;
   if (document->empty()) return kResultOk;
   StateChunk chunk;
-  std::optional<double> zoom;
+  ControllerStateExtras extras;
   if (!parseStateJson(document->data(), document->size(), chunk) ||
-      !readControllerStateZoom(document->data(), document->size(), zoom))
+      !readControllerStateExtras(document->data(), document->size(), extras))
     return kResultFalse;
-  // A zoom the editor does not offer refuses the whole document: nothing of
-  // it is applied.
-  if (zoom && !isEditorZoom(*zoom)) {
+  // A zoom the editor does not offer, or a program that is not one of the
+  // factory programs, refuses the whole document: nothing of it is applied.
+  if (extras.editorZoom && !isEditorZoom(*extras.editorZoom)) {
     std::fprintf(stderr, "lirex-plugin-shell: controller state refused: editor zoom outside %g..%g\n",
                  kEditorZoomSmallest, kEditorZoomLargest);
     return kResultFalse;
   }
-  editorZoom = zoom.value_or(kEditorZoomDefault);
+  const std::optional<uint32> program = factoryProgramOf(extras.factoryProgram);
+  if (extras.factoryProgram && !program) {
+    std::fprintf(stderr, "lirex-plugin-shell: controller state refused: factory program not 0..%d\n",
+                 LIREX_FACTORY_PRESET_COUNT - 1);
+    return kResultFalse;
+  }
+  editorZoom = extras.editorZoom.value_or(kEditorZoomDefault);
+  if (program) restoreHeldProgram(*program);
   if (chunk.ccMap) adoptCcMap(*chunk.ccMap, true);
   bankControl.adoptRestoredPadOverrides(chunk.padOverrides.value_or(SamplerPadOverrides()));
   bankControl.sendBankState("restore");

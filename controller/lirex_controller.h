@@ -28,6 +28,7 @@
 #include "controller/lifecycle_feed.h"
 #include "controller/page_bridge.h"
 #include "controller/preset_tracker.h"
+#include "controller/restore_burst.h"
 #include "controller/transport_feed.h"
 #include "editor/bridge_host.h"
 #include "editor/editor_zoom.h"
@@ -158,12 +159,20 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // preset menu included): the preset is applied and becomes the program
   // the parameter holds.
   void selectFactoryProgram(Steinberg::uint32 index);
+  // The host set the program-change parameter to index.
+  void takeHostProgramChange(Steinberg::uint32 index);
+  // A restored state holds program index: the parameter shows it, no preset
+  // is applied.
+  void holdRestoredProgram(Steinberg::uint32 index);
+  // The program-change parameter's normalized value of program index.
+  static Steinberg::Vst::ParamValue factoryProgramValue(Steinberg::uint32 index);
   // Loads factory preset 0..6 into the parameters and reports each value to
   // the host as a complete edit; other indices do nothing.
   void applyFactoryPreset(Steinberg::uint32 index);
   void currentNormalizedValues(double (&normalized)[LIREX_PARAM_COUNT]);
   const PresetStateFacts& refreshPresetState();
-  void restoreParameter(Steinberg::Vst::ParamID id, double plain);
+  // True when the parameter's value changed.
+  bool restoreParameter(Steinberg::Vst::ParamID id, double plain);
   void editParameter(Steinberg::Vst::ParamID id, Steinberg::Vst::ParamValue normalized);
   void currentPlainValues(double (&plain)[LIREX_PARAM_COUNT]);
 
@@ -180,6 +189,10 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // the host), the preset facts, the CC map and the pad overrides; false,
   // with nothing changed, when it does not parse.
   bool restoreComponentState(const std::string& document, RestoreSource source);
+  // A restored state changed the parameters.
+  void noteRestoredValues();
+  // The controller's own state holds program index.
+  void restoreHeldProgram(Steinberg::uint32 index);
 
   // bridge_dispatch.cpp: one table of the page's message types, each with
   // the record it carries and its handler.
@@ -239,11 +252,10 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   // controller's own state.
   double editorZoom = kEditorZoomDefault;
 
-  // The factory program index the program-change parameter selected last.
-  // The same index again selects nothing: hosts resend the value they hold
-  // (some after a project's state was restored), and it must not wipe an
-  // edit or the restored values.
+  // The factory program the program-change parameter holds: the one chosen
+  // last, or the one a restored state holds; none on a fresh instance.
   std::optional<Steinberg::uint32> heldProgram;
+  RestoreBurst restoreBurst;
   Steinberg::int32 pendingRestartFlags = 0;
 
   void* cadenceClock = nullptr;

@@ -30,13 +30,14 @@ void PresetTracker::noteBankPreset(const std::string& id, const std::string& nam
 
 void PresetTracker::noteStateBytes(int64_t bytes) { presetState.lastStateBytes = bytes; }
 
-bool PresetTracker::recognizeFactoryPreset(Values normalized) {
-  for (const lirex_factory_preset& preset : LIREX_FACTORY_PRESETS) {
+std::optional<uint32_t> PresetTracker::recognizeFactoryPreset(Values normalized) {
+  for (uint32_t index = 0; index < LIREX_FACTORY_PRESET_COUNT; ++index) {
+    const lirex_factory_preset& preset = LIREX_FACTORY_PRESETS[index];
     if (!preset.normalized_values || !sameAtSinglePrecision(normalized.data(), preset.normalized_values)) continue;
     noteFactoryPreset(preset);
-    return true;
+    return index;
   }
-  return false;
+  return std::nullopt;
 }
 
 bool PresetTracker::dirty(Values normalized) const {

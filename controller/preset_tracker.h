@@ -12,6 +12,7 @@
 #include "params/param_catalogue.h"
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -33,8 +34,9 @@ class PresetTracker {
   void noteStateBytes(int64_t bytes);
   // Restored values that are those of a factory preset make it the current
   // preset, as if it had been applied; other values leave the facts alone
-  // (the preset applied last then shows as modified). True when one matched.
-  bool recognizeFactoryPreset(Values normalized);
+  // (the preset applied last then shows as modified). The index of the
+  // preset that matched, if one did.
+  std::optional<uint32_t> recognizeFactoryPreset(Values normalized);
 
   // True once any value differs from the factory preset applied last; false
   // while none has been applied.

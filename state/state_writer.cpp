@@ -92,7 +92,7 @@ std::string writeStateJson(const StateChunk& document) {
 }
 
 std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides,
-                                     std::optional<double> editorZoom) {
+                                     const ControllerStateExtras& extras) {
   std::string out = "{";
   if (ccMap) {
     out += "\"ccMap\":";
@@ -102,11 +102,16 @@ std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrid
     if (ccMap) out += ',';
     appendSampler(out, *padOverrides);
   }
-  if (editorZoom) {
+  const auto appendNumber = [&out](const char* key, const std::optional<double>& value) {
+    if (!value) return;
     if (out.size() > 1) out += ',';
-    out += "\"editorZoom\":";
-    jsonAppendNumber(out, *editorZoom);
-  }
+    out += '"';
+    out += key;
+    out += "\":";
+    jsonAppendNumber(out, *value);
+  };
+  appendNumber("factoryProgram", extras.factoryProgram);
+  appendNumber("editorZoom", extras.editorZoom);
   out += '}';
   return out;
 }

@@ -6,6 +6,7 @@
 // same state always gives the same bytes.
 #pragma once
 
+#include "state/controller_state_extras.h"
 #include "state/state_chunk.h"
 
 #include <optional>
@@ -19,9 +20,9 @@ std::string writeStateJson(const StateChunk& document);
 
 // The edit controller's persisted state, a subset of the same grammar read
 // back with parseStateJson: the CC map when given, then the pad overrides when
-// given and not empty, then the editor zoom when given
-// (state/controller_state_zoom.h).
+// given and not empty, then the factory program and the editor zoom when set
+// (state/controller_state_extras.h).
 std::string writeControllerStateJson(const CcMap* ccMap, const SamplerPadOverrides* padOverrides,
-                                     std::optional<double> editorZoom = std::nullopt);
+                                     const ControllerStateExtras& extras = {});
 
 }  // namespace lirex

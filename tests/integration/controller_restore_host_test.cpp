@@ -1,8 +1,9 @@
 // Project restores the ways real hosts do them, with the processor and the
 // controller of the built bundle connected: some hosts hand the state to the
 // processor only, some to both halves, some send the program change around
-// the restore. Every host call runs inside a HostCall, so a restart request
+// the restore (Carla's and Ardour's orders). Every host call runs inside a HostCall, so a restart request
 // from inside one is caught.
+#include "params/param_catalogue.h"
 #include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
@@ -10,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Steinberg;
@@ -61,9 +64,14 @@ class RestoreHostTest : public ::testing::Test {
     HostCall call(handler());
     return pendula::harness::restoreComponentState(*plugin->component(), kSavedState);
   }
-  tresult restoreController() {
+  tresult restoreController() { return restoreController(kSavedState); }
+  tresult restoreController(const std::string& document) {
     HostCall call(handler());
-    return controller->setComponentState(streamOf(kSavedState));
+    return controller->setComponentState(streamOf(document));
+  }
+  tresult restoreControllerOwnState(const std::string& document) {
+    HostCall call(handler());
+    return controller->setState(streamOf(document));
   }
   tresult programChange(double value) {
     HostCall call(handler());
@@ -94,6 +102,19 @@ class RestoreHostTest : public ::testing::Test {
     mapping->release();
   }
 
+  // The page's hello names the saved program, modified by the saved edits.
+  void expectHelloShowsDeepSirenModified() {
+    page.clear();
+    const std::string ready = R"({"type":"lirex.ready"})";
+    using DeliverFn = int32_t (*)(FUnknown*, const char*, size_t);
+    const auto deliver =
+        reinterpret_cast<DeliverFn>(plugin->loadedModule().symbol("lirexDeliverDiagnosticBridgeMessage"));
+    ASSERT_EQ(deliver(controller, ready.data(), ready.size()), 1);
+    ASSERT_EQ(page.size(), 2u) << "the hello and the editor zoom";
+    EXPECT_NE(page[0].find(R"("currentId":"factory-6","currentName":"Deep Siren","dirty":true)"), std::string::npos)
+        << page[0];
+  }
+
   std::unique_ptr<HostedPlugin> plugin;
   IEditController* controller = nullptr;
   std::vector<std::string> page;
@@ -120,27 +141,43 @@ TEST_F(RestoreHostTest, ComponentOnlyOrBothHalvesRestore) {
   }
 }
 
-// The order one host restores a project in: the saved program, the state
-// (to both halves), then the saved program once more.
-TEST_F(RestoreHostTest, LateProgramChangeKeepsTheRestoredState) {
-  ASSERT_EQ(programChange(kDeepSiren), kResultOk);
+// Carla (JUCE-hosted VST 3): the state to the processor, the component
+// state to the controller twice, the controller's own state, then, a timer
+// turn later, the stale program value 0 twice.
+TEST_F(RestoreHostTest, CarlaReopenKeepsTheSavedState) {
   ASSERT_EQ(restoreComponent(), kResultOk);
-  ASSERT_EQ(restoreController(), kResultOk);
-  handler().clear();
-  ASSERT_EQ(programChange(kDeepSiren), kResultOk);
+  for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(restoreController(), kResultOk);
+  ASSERT_EQ(restoreControllerOwnState(R"({"factoryProgram":5})"), kResultOk);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(programChange(0.0), kResultOk);
   expectSavedStateShown();
   EXPECT_EQ(count(Kind::PerformEdit), 0u);
+  EXPECT_EQ(controller->getParamNormalized(kProgramChange), kDeepSiren);
   EXPECT_EQ(handler().reentrantRestarts(), 0);
+  expectHelloShowsDeepSirenModified();
+}
 
-  page.clear();
-  const std::string ready = R"({"type":"lirex.ready"})";
-  using DeliverFn = int32_t (*)(FUnknown*, const char*, size_t);
-  const auto deliver =
-      reinterpret_cast<DeliverFn>(plugin->loadedModule().symbol("lirexDeliverDiagnosticBridgeMessage"));
-  ASSERT_EQ(deliver(controller, ready.data(), ready.size()), 1);
-  ASSERT_EQ(page.size(), 2u) << "the hello and the editor zoom";
-  EXPECT_NE(page[0].find(R"("currentId":"factory-6","currentName":"Deep Siren","dirty":true)"), std::string::npos)
-      << page[0];
+// Ardour 7.3 on a fresh instance: the controller synced with the fresh
+// processor, the saved program, both states; the preset's edits Ardour
+// queued are followed by the saved values.
+TEST_F(RestoreHostTest, ArdourReopenKeepsTheSavedState) {
+  const std::optional<std::string> fresh = pendula::harness::componentStateOf(*plugin->component());
+  ASSERT_TRUE(fresh);
+  ASSERT_EQ(restoreController(*fresh), kResultOk);
+  ASSERT_EQ(programChange(static_cast<float>(kDeepSiren)), kResultOk);
+  handler().clear();
+  ASSERT_EQ(restoreComponent(), kResultOk);
+  ASSERT_EQ(restoreController(), kResultOk);
+  ASSERT_EQ(restoreControllerOwnState(R"({"factoryProgram":5})"), kResultOk);
+  ASSERT_EQ(programChange(static_cast<float>(kDeepSiren)), kResultOk);
+  expectSavedStateShown();
+  std::vector<double> lastEdit(lirex::LIREX_PARAM_COUNT, -1);
+  for (const auto& call : handler().calls())
+    if (call.kind == Kind::PerformEdit && call.id < lirex::LIREX_PARAM_COUNT) lastEdit[call.id] = call.value;
+  for (ParamID i = 0; i < lirex::LIREX_PARAM_COUNT; ++i)
+    EXPECT_EQ(lastEdit[i], controller->getParamNormalized(i)) << "the host ends with the saved value " << i;
+  EXPECT_EQ(handler().reentrantRestarts(), 0);
+  expectHelloShowsDeepSirenModified();
 }
 
 }  // namespace

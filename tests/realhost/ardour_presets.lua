@@ -2,9 +2,10 @@
 -- the environment below, once for each step:
 -- "presets" makes a project with Pendula as the instrument of two MIDI
 --   tracks: on the first it chooses every factory preset through Ardour's own
---   preset path (Plugin::load_preset, as its preset menu does) and checks
---   that Ardour then shows that preset's values; on the second it edits two
---   values; then it saves the project;
+--   preset path (Plugin::load_preset, as its preset menu does), checks
+--   that Ardour then shows that preset's values, and edits one value of the
+--   last preset; on the second it edits two values; then it saves the
+--   project;
 -- "reopen" opens that project in a new Ardour and checks that both tracks
 --   came back as saved.
 -- Each step ends with os.exit, also after a failed check: closing a project
@@ -69,16 +70,32 @@ end
 local osc1_wave, osc1_wave_saw = 0, 2
 local tuning_system, tuning_system_equal = 16, 1
 
+local function copy(values)
+  local out = {}
+  for i, value in ipairs(values) do out[i] = value end
+  return out
+end
+
 -- A fresh instance's values with the edits: what the edited track is saved with.
 local function edited_values()
-  local values = {}
-  for i, value in ipairs(expected.defaults) do values[i] = value end
+  local values = copy(expected.defaults)
   values[osc1_wave + 1] = osc1_wave_saw
   values[tuning_system + 1] = tuning_system_equal
   return values
 end
 
-local function last_preset_values() return expected.presets[#expected.presets].values end
+-- The last preset chosen with Osc 1 Wave edited to saw: what the presets
+-- track is saved with. Ardour saves the last preset's name with the project
+-- and sends its program change again on reopening; the edit must hold.
+local function edited_last_preset_values()
+  local values = copy(expected.presets[#expected.presets].values)
+  values[osc1_wave + 1] = osc1_wave_saw
+  return values
+end
+
+-- Ardour hands an edit to the processor in its next process cycle and saves
+-- the processor's state: give the engine a few cycles before saving.
+local function let_the_engine_run() ARDOUR.LuaAPI.usleep(engine_cycles_wait_us) end
 
 local function add_track(name)
   local tracks = Session:new_midi_track(
@@ -100,27 +117,33 @@ local function choose_every_preset(proc, plugin)
     assert(plugin:load_preset(choice), "Ardour could not load " .. preset.name)
     check_values("after choosing " .. preset.name, proc, plugin, preset.values)
   end
+  ARDOUR.LuaAPI.set_processor_param(proc, osc1_wave, osc1_wave_saw)
+  let_the_engine_run()
+  check_values("after editing the last preset", proc, plugin, edited_last_preset_values())
 end
 
 local function edit(proc, plugin)
   ARDOUR.LuaAPI.set_processor_param(proc, osc1_wave, osc1_wave_saw)
   ARDOUR.LuaAPI.set_processor_param(proc, tuning_system, tuning_system_equal)
-  -- Ardour hands an edit to the processor in its next process cycle and saves
-  -- the processor's state: give the engine a few cycles before saving.
-  ARDOUR.LuaAPI.usleep(engine_cycles_wait_us)
+  let_the_engine_run()
   check_values("after the edits", proc, plugin, edited_values())
 end
 
 local function choose_every_preset_and_save()
   assert(create_session(session_dir, session_name, 48000), "could not create the project")
-  choose_every_preset(add_track(preset_track))
-  edit(add_track(edited_track))
+  -- Both tracks first: Ardour 7.3 under load sometimes fails to register the
+  -- ports of a track added after the first track's plug-in has been busy
+  -- ("Port already exists").
+  local preset_proc, preset_plugin = add_track(preset_track)
+  local edited_proc, edited_plugin = add_track(edited_track)
+  choose_every_preset(preset_proc, preset_plugin)
+  edit(edited_proc, edited_plugin)
   assert(Session:save_state("", false, false, false, false, false) == 0, "could not save the project")
 end
 
 local function reopen_and_check()
   assert(load_session(session_dir, session_name), "could not reopen the project")
-  for name, values in pairs({ [preset_track] = last_preset_values(), [edited_track] = edited_values() }) do
+  for name, values in pairs({ [preset_track] = edited_last_preset_values(), [edited_track] = edited_values() }) do
     local route = Session:route_by_name(name)
     assert(not route:isnil(), "the reopened project has no track " .. name)
     local proc, plugin = instrument_of(route)

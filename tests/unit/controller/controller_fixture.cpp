@@ -1,5 +1,7 @@
 #include "tests/unit/controller/controller_fixture.h"
 
+#include "tools/harness/state_streams.h"
+
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
@@ -42,6 +44,12 @@ std::vector<std::string> ControllerTest::pageMessages(const std::string& type) c
   for (const std::string& message : page)
     if (message.rfind(marker, 0) == 0) found.push_back(message);
   return found;
+}
+
+std::string ControllerTest::savedState() {
+  auto stream = owned(new MemoryStream());
+  EXPECT_EQ(controller->getState(stream), kResultOk);
+  return pendula::harness::contents(*stream);
 }
 
 void ControllerTest::subscribe(const std::string& feeds, double hz) {

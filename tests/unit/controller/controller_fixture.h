@@ -33,6 +33,8 @@ class ControllerTest : public ::testing::Test {
   Steinberg::tresult notifyFromProcessor(const char* id, const void* bytes, uint32_t size);
   // The page messages of a type, in order.
   std::vector<std::string> pageMessages(const std::string& type) const;
+  // The controller's own state document, as getState writes it.
+  std::string savedState();
   void subscribe(const std::string& feeds, double hz = 0);
 
   std::vector<pendula::harness::RecordingComponentHandler::Call> edits() const { return handler->calls(); }

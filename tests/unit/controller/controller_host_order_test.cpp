@@ -1,6 +1,7 @@
 // Orders real hosts call the controller in: restart requests only after the
-// host's call has returned, a program change delivered again after a
-// restored state, and restored states that are a factory preset.
+// host's call has returned, Carla's and Ardour's project reopens with the
+// program changes they send around the restore, and restored states that
+// are a factory preset.
 #include "tests/unit/controller/controller_fixture.h"
 
 #include "params/factory_presets.h"
@@ -45,6 +46,15 @@ class HostOrderTest : public ControllerTest {
       if (call.kind == Kind::Restart) flags.push_back(call.flags);
     return flags;
   }
+  void currentValues(double (&values)[LIREX_PARAM_COUNT]) const {
+    for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) values[i] = controller->getParamNormalized(i);
+  }
+  double lastPerformedEdit(ParamID id) const {
+    double value = -1;
+    for (const auto& call : edits())
+      if (call.kind == Kind::PerformEdit && call.id == id) value = call.value;
+    return value;
+  }
   size_t performedEdits() const {
     size_t count = 0;
     for (const auto& call : edits()) count += call.kind == Kind::PerformEdit;
@@ -86,43 +96,107 @@ TEST_F(HostOrderTest, RestartReachesTheHostOnTheNextTickOnly) {
   }
 }
 
-// A host that restores a project by sending the program change, then the
-// state, then the same program change again must keep the restored values;
-// a different program afterwards is the musician's and applies.
-TEST_F(HostOrderTest, ProgramChangeAfterARestoredStateKeepsIt) {
-  double edited[LIREX_PARAM_COUNT];
+// Deep Siren with saw and triangle oscillators in equal temperament: the
+// project the reopen tests saved.
+void deepSirenEdited(double (&edited)[LIREX_PARAM_COUNT]) {
   std::copy_n(LIREX_FACTORY_PRESETS[5].normalized_values, LIREX_PARAM_COUNT, edited);
-  edited[kParamOsc1Wave] = 2.0 / 3;      // saw
-  edited[kParamOsc2Wave] = 1.0 / 3;      // triangle
-  edited[kParamTuningSystem] = 1.0;      // equal temperament
+  edited[kParamOsc1Wave] = 2.0 / 3;  // saw
+  edited[kParamOsc2Wave] = 1.0 / 3;  // triangle
+  edited[kParamTuningSystem] = 1.0;  // equal temperament
+}
 
-  controller->setParamNormalized(kFactoryProgramListId, kDeepSiren);
+// Carla (JUCE-hosted VST 3) reopens a project with the component state
+// twice and the controller's own state, then, a timer turn later, delivers
+// the program value its parameter queue held before the restore: 0, twice.
+// Replayed for a project saved on a chosen preset and for one whose
+// controller state names none.
+TEST_F(HostOrderTest, CarlaReopenKeepsTheSavedValues) {
+  double edited[LIREX_PARAM_COUNT];
+  deepSirenEdited(edited);
+  for (const bool presetChosen : {true, false}) {
+    SCOPED_TRACE(presetChosen ? "saved on Deep Siren" : "saved with no program");
+    TearDown();
+    SetUp();
+    for (int pass = 0; pass < 2; ++pass) ASSERT_EQ(controller->setComponentState(streamOf(stateOf(edited))), kResultOk);
+    ASSERT_EQ(controller->setState(streamOf(presetChosen ? R"({"factoryProgram":5})" : "{}")), kResultOk);
+    clockNanos += 100'000'000;
+    handler->clear();
+    for (int pass = 0; pass < 2; ++pass) controller->setParamNormalized(kFactoryProgramListId, 0.0);
+    EXPECT_EQ(performedEdits(), 0u);
+    for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
+      EXPECT_EQ(static_cast<float>(controller->getParamNormalized(i)), static_cast<float>(edited[i])) << i;
+    if (presetChosen) {
+      EXPECT_EQ(controller->getParamNormalized(kFactoryProgramListId), kDeepSiren) << "the program saved";
+      EXPECT_STREQ(controller->currentPresetState().currentId, "factory-6");
+      EXPECT_TRUE(controller->presetDirty()) << "the restored edits show as such";
+      EXPECT_NE(savedState().find(R"("factoryProgram":5)"), std::string::npos);
+      // The value the parameter holds, as a host's float, keeps the edits.
+      controller->setParamNormalized(kFactoryProgramListId, static_cast<float>(kDeepSiren));
+      EXPECT_EQ(performedEdits(), 0u);
+    }
+    controller->tickCadence();
+    EXPECT_EQ(restarts(), std::vector<int32>{kParamValuesChanged}) << "the host reads the program back";
+  }
+}
+
+// Once the project is open, a program chosen from the host's menu applies; the
+// value the parameter holds, sent again, keeps an edit; chosen on the page,
+// the same preset is applied again and drops the edit.
+TEST_F(HostOrderTest, MusiciansProgramChangesAfterAReopen) {
+  double edited[LIREX_PARAM_COUNT];
+  deepSirenEdited(edited);
   ASSERT_EQ(controller->setComponentState(streamOf(stateOf(edited))), kResultOk);
+  ASSERT_EQ(controller->setState(streamOf(R"({"factoryProgram":5})")), kResultOk);
+  clockNanos += 2'000'000'000;
   handler->clear();
-  controller->setParamNormalized(kFactoryProgramListId, kDeepSiren);
-  EXPECT_EQ(performedEdits(), 0u);
-  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i)
-    EXPECT_EQ(static_cast<float>(controller->getParamNormalized(i)), static_cast<float>(edited[i])) << i;
-  EXPECT_STREQ(controller->currentPresetState().currentId, "factory-6");
-  EXPECT_TRUE(controller->presetDirty()) << "the restored edits show as such";
-
   controller->setParamNormalized(kFactoryProgramListId, kGoldenThird);
   EXPECT_EQ(performedEdits(), 21u);
   EXPECT_EQ(controller->getParamNormalized(kParamOsc2Interval), LIREX_FACTORY_PRESETS[1].normalized_values[6]);
 
-  // The value the parameter holds, sent again, keeps an edit.
   controller->setParamNormalized(kParamOsc1Level, 0.125);
   controller->setParamNormalized(kFactoryProgramListId, kGoldenThird);
   EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.125);
   EXPECT_EQ(performedEdits(), 21u);
 
-  // Chosen on the page, the same preset is applied again and drops the edit.
   deliver(R"({"type":"lirex.loadFactoryPreset","id":"factory-2"})");
   EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), LIREX_FACTORY_PRESETS[1].normalized_values[3]);
   EXPECT_FALSE(controller->presetDirty());
 }
 
+// Ardour 7.3 reopens a project on a fresh instance: it syncs the controller
+// with the fresh processor's state, sends the saved program (the last preset
+// chosen), restores both states, and queues the preset's edits for the
+// processor behind them. The restored values follow as edits, so the
+// processor and Ardour end with the saved ones.
+TEST_F(HostOrderTest, ArdourReopenKeepsAnEditMadeAfterThePreset) {
+  double fresh[LIREX_PARAM_COUNT];
+  currentValues(fresh);
+  double edited[LIREX_PARAM_COUNT];
+  std::copy_n(LIREX_FACTORY_PRESETS[6].normalized_values, LIREX_PARAM_COUNT, edited);
+  edited[kParamOsc1Wave] = 2.0 / 3;
+
+  ASSERT_EQ(controller->setComponentState(streamOf(stateOf(fresh))), kResultOk);
+  controller->setParamNormalized(kFactoryProgramListId, 1.0f);
+  EXPECT_EQ(performedEdits(), 21u) << "a fresh instance's first program change applies";
+  handler->clear();
+  ASSERT_EQ(controller->setComponentState(streamOf(stateOf(edited))), kResultOk);
+  ASSERT_EQ(controller->setState(streamOf(R"({"factoryProgram":6})")), kResultOk);
+  controller->setParamNormalized(kFactoryProgramListId, 1.0f);
+  for (ParamID i = 0; i < LIREX_PARAM_COUNT; ++i) {
+    EXPECT_EQ(static_cast<float>(controller->getParamNormalized(i)), static_cast<float>(edited[i])) << i;
+    EXPECT_EQ(static_cast<float>(lastPerformedEdit(i)), static_cast<float>(edited[i])) << i;
+  }
+  EXPECT_EQ(performedEdits(), 21u) << "the restored values once, the program sent again nothing";
+  EXPECT_TRUE(controller->presetDirty());
+}
+
+// The first program change of a fresh instance applies even at the
+// parameter's start value (its values are the defaults, not the first
+// preset's), also after a host synced it with the fresh processor's state.
 TEST_F(HostOrderTest, FirstProgramChangeAppliesEvenAtTheParametersStartValue) {
+  double fresh[LIREX_PARAM_COUNT];
+  currentValues(fresh);
+  ASSERT_EQ(controller->setComponentState(streamOf(stateOf(fresh))), kResultOk);
   controller->setParamNormalized(kParamOsc1Level, 0.125);
   controller->setParamNormalized(kFactoryProgramListId, 0.0);
   EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), LIREX_FACTORY_PRESETS[0].normalized_values[3]);

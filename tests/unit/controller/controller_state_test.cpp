@@ -13,7 +13,6 @@ using namespace Steinberg::Vst;
 namespace lirex::testing {
 namespace {
 
-using pendula::harness::contents;
 using pendula::harness::streamOf;
 
 class StateTest : public ControllerTest {
@@ -27,11 +26,6 @@ class StateTest : public ControllerTest {
   int32 mapped(int32 bus, int16 channel, CtrlNumber cc) {
     ParamID id = 0;
     return controller->getMidiControllerAssignment(bus, channel, cc, id) == kResultTrue ? static_cast<int32>(id) : -1;
-  }
-  std::string savedState() {
-    auto stream = owned(new MemoryStream());
-    EXPECT_EQ(controller->getState(stream), kResultOk);
-    return contents(*stream);
   }
 };
 
@@ -129,6 +123,32 @@ TEST_F(StateTest, EditorZoomRoundTripsAndBadZoomsAreRefused) {
   ASSERT_EQ(controller->setState(streamOf("{}")), kResultOk);
   EXPECT_EQ(savedState(), R"({"ccMap":{"version":1,"bindings":[{"cc":7,"path":"master.level"}]}})")
       << "a document without a zoom, as older versions wrote it, restores the default";
+}
+
+// The factory program the parameter holds is kept in the controller's own
+// state once a preset was applied, and restored without applying the preset;
+// a value that is not a factory program refuses the document.
+TEST_F(StateTest, FactoryProgramRoundTripsAndBadProgramsAreRefused) {
+  EXPECT_EQ(savedState(), "{}") << "no program before a preset was applied";
+  controller->setParamNormalized(kFactoryProgramListId, 3.0 / 6);
+  controller->setParamNormalized(kParamOsc1Level, 0.125);
+  const std::string saved = savedState();
+  EXPECT_EQ(saved, R"({"factoryProgram":3})");
+  ::testing::internal::CaptureStderr();
+  for (const char* bad : {R"({"factoryProgram":7})", R"({"factoryProgram":-1})", R"({"factoryProgram":2.5})",
+                          R"({"factoryProgram":"2"})", R"({"factoryProgram":1e999})"})
+    EXPECT_EQ(controller->setState(streamOf(bad)), kResultFalse) << bad;
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(savedState(), saved) << "a refused document changes nothing";
+
+  handler->clear();
+  ASSERT_EQ(controller->setState(streamOf(R"({"factoryProgram":6,"editorZoom":1.5})")), kResultOk);
+  EXPECT_EQ(savedState(), R"({"factoryProgram":6,"editorZoom":1.5})");
+  EXPECT_EQ(controller->getParamNormalized(kFactoryProgramListId), 1.0);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.125) << "no preset applied";
+  EXPECT_TRUE(edits().empty());
+  EXPECT_STREQ(controller->currentPresetState().currentId, "factory-7");
+  EXPECT_TRUE(controller->presetDirty());
 }
 
 TEST_F(StateTest, ComponentStateRestoresParametersAndRecordsIt) {

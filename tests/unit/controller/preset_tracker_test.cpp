@@ -57,12 +57,12 @@ TEST(PresetTracker, RecognisesRestoredFactoryValues) {
   PresetTracker presets;
   Values values = valuesOf(LIREX_FACTORY_PRESETS[4]);
   values.normalized[2] = std::nextafter(values.normalized[2], 0.0);  // lost in a float
-  EXPECT_TRUE(presets.recognizeFactoryPreset(values.normalized));
+  EXPECT_TRUE(presets.recognizeFactoryPreset(values.normalized).has_value());
   EXPECT_STREQ(presets.facts().currentId, LIREX_FACTORY_PRESETS[4].id);
   EXPECT_FALSE(presets.dirty(values.normalized));
 
   values.normalized[2] = 0.25;
-  EXPECT_FALSE(presets.recognizeFactoryPreset(values.normalized));
+  EXPECT_FALSE(presets.recognizeFactoryPreset(values.normalized).has_value());
   EXPECT_STREQ(presets.facts().currentId, LIREX_FACTORY_PRESETS[4].id) << "the facts stay";
   EXPECT_TRUE(presets.dirty(values.normalized));
 }
