@@ -52,11 +52,31 @@ fi
 
 "$table_tool" >"$work/presets.lua"
 # run_step STEP: one ardour7-lua run of the script, under the time limit.
-run_step() {
-  local log="$work/ardour-$1.log" status=0
+# ardour_step STEP LOG: one ardour7-lua run of the script, under the time
+# limit; its exit status.
+ardour_step() {
+  local status=0
   PENDULA_ARDOUR_STEP="$1" PENDULA_ARDOUR_UID="$uid" PENDULA_ARDOUR_SESSION="$work/session" \
     PENDULA_PRESET_TABLE="$work/presets.lua" \
-    timeout --kill-after=5 "$time_limit" ardour7-lua "$script" >"$log" 2>&1 </dev/null || status=$?
+    timeout --kill-after=5 "$time_limit" ardour7-lua "$script" >"$2" 2>&1 </dev/null || status=$?
+  return $status
+}
+
+# run_step STEP: the step, checked. Ardour 7.3 now and then refuses to
+# register a new track's output port under load ("Port already exists")
+# while it adds a track to a project it has just created; that fault is in
+# Ardour's port registry, not in the plug-in, so the project-making step is
+# run once more on a fresh project when it is what stopped it.
+run_step() {
+  local log="$work/ardour-$1.log" status=0
+  ardour_step "$1" "$log" || status=$?
+  if [[ $1 == presets && $status -eq 1 ]] && grep -q 'Port already exists' "$log"; then
+    echo "== Ardour, step $1: Ardour could not register a track's port; once more on a fresh project"
+    cat "$log"
+    rm -rf "$work/session"
+    status=0
+    ardour_step "$1" "$log" || status=$?
+  fi
   echo "== Ardour, step $1"
   cat "$log"
   if [[ $status -eq 124 || $status -eq 137 ]]; then
