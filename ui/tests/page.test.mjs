@@ -228,10 +228,14 @@ describe('presets', () => {
     assert.equal(await page.locator('#preset-dirty').isVisible(), true);
     assert.equal(await select.textContent(), 'Octave Bloom');
 
-    // The host's own program menu, in a host that keeps values in single
-    // precision: its echo of another preset's values makes that one current.
+    // The host's own program menu, in a host that keeps normalized values in
+    // single precision (Ardour): its echo of another preset's values makes
+    // that one current. Deep Siren's 0.01 s attack comes back as
+    // 0.010000000305939467, a different float even once plain.
+    const { PARAM_BY_PATH, normalize, denormalize } = await import('../page/js/catalogue.js');
     for (const [path, value] of Object.entries(FACTORY_PRESETS[5].values)) {
-      await deliver(page, { type: 'lirex.paramChanged', path, value: Math.fround(value), normalized: 0 });
+      const p = PARAM_BY_PATH.get(path);
+      await deliver(page, { type: 'lirex.paramChanged', path, value: denormalize(p, Math.fround(normalize(p, value))), normalized: 0 });
     }
     assert.equal(await select.textContent(), 'Deep Siren');
     assert.equal(await page.locator('#preset-dirty').isHidden(), true);
