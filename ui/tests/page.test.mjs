@@ -217,8 +217,11 @@ describe('presets', () => {
     assert.equal(await select.textContent(), 'No preset');
     let from = await mark();
     await select.click();
+    // No tooltip over the open list; the whole name again once it closes.
+    assert.equal(await select.getAttribute('title'), null);
     await page.getByRole('option', { name: 'Octave Bloom' }).click();
     assert.equal(await select.getAttribute('aria-expanded'), 'false');
+    assert.equal(await select.getAttribute('title'), 'Octave Bloom');
     assert.deepEqual(await posted(page, from), [{ type: 'lirex.loadFactoryPreset', id: 'factory-3' }]);
     const bloom = FACTORY_PRESETS[2].values;
     for (const [path, value] of Object.entries(bloom)) await deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
