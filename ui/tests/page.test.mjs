@@ -60,6 +60,15 @@ describe('value texts', async () => {
 });
 
 describe('the page and its host', () => {
+  test('until its scripts have built the controls, the page shows only its background', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 560 } });
+    await context.route('**/js/main.js', (route) => route.abort());
+    const page = await context.newPage();
+    await page.goto(server.url);
+    for (const part of ['.topbar', '#panel-synth', '.scope-card']) assert.equal(await page.locator(part).isVisible(), false, part);
+    await context.close();
+  });
+
   test('announces itself, then shows every parameter grouped as the catalogue groups them', async () => {
     const { page, errors, context } = await connectedPage();
     const first = (await posted(page))[0];
