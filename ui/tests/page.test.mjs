@@ -456,6 +456,22 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await page.locator('[data-path="scope.glow"] [role=switch]').click();
     await page.locator('main').click({ position: { x: 4, y: 4 } });
     assert.deepEqual(await focusMessages(from), [true, false]);
+    // A value typed into a clicked readout holds the keys only while it is
+    // typed; reached by Tab, the knob keeps them after its value is typed.
+    from = await mark();
+    await page.locator('[data-path="master.level"] .value-readout').click();
+    await page.keyboard.type('0.5');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await focusMessages(from), [true, false]);
+    from = await mark();
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('0.6');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await focusMessages(from), [true]);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('[data-path]')?.dataset.path), 'master.level');
+    await page.locator('main').click({ position: { x: 4, y: 4 } });
     // The switch's tooltip names it and never a state that could go stale.
     assert.equal(await page.locator('[data-path="scope.glow"] [role=switch]').getAttribute('title'), 'Scope Glow');
 
