@@ -260,7 +260,8 @@ describe('presets', () => {
     await page.locator('#preset-next').click();
     await page.locator('#preset-prev').click();
     await page.locator('#preset-prev').click();
-    assert.deepEqual((await posted(page, from)).map((m) => m.id), ['factory-7', 'factory-6', 'factory-5']);
+    // The keyboard's hand-back after the key press above may come in between.
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.loadFactoryPreset').map((m) => m.id), ['factory-7', 'factory-6', 'factory-5']);
     await context.close();
   });
 
