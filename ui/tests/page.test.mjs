@@ -60,6 +60,15 @@ describe('value texts', async () => {
 });
 
 describe('the page and its host', () => {
+  test('until its scripts have built the controls, the page shows only its background', async () => {
+    const context = await browser.newContext({ viewport: { width: 800, height: 560 } });
+    await context.route('**/js/main.js', (route) => route.abort());
+    const page = await context.newPage();
+    await page.goto(server.url);
+    for (const part of ['.topbar', '#panel-synth', '.scope-card']) assert.equal(await page.locator(part).isVisible(), false, part);
+    await context.close();
+  });
+
   test('announces itself, then shows every parameter grouped as the catalogue groups them', async () => {
     const { page, errors, context } = await connectedPage();
     const first = (await posted(page))[0];
@@ -217,8 +226,11 @@ describe('presets', () => {
     assert.equal(await select.textContent(), 'No preset');
     let from = await mark();
     await select.click();
+    // No tooltip over the open list; the whole name again once it closes.
+    assert.equal(await select.getAttribute('title'), null);
     await page.getByRole('option', { name: 'Octave Bloom' }).click();
     assert.equal(await select.getAttribute('aria-expanded'), 'false');
+    assert.equal(await select.getAttribute('title'), 'Octave Bloom');
     assert.deepEqual(await posted(page, from), [{ type: 'lirex.loadFactoryPreset', id: 'factory-3' }]);
     const bloom = FACTORY_PRESETS[2].values;
     for (const [path, value] of Object.entries(bloom)) await deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
@@ -228,10 +240,14 @@ describe('presets', () => {
     assert.equal(await page.locator('#preset-dirty').isVisible(), true);
     assert.equal(await select.textContent(), 'Octave Bloom');
 
-    // The host's own program menu, in a host that keeps values in single
-    // precision: its echo of another preset's values makes that one current.
+    // The host's own program menu, in a host that keeps normalized values in
+    // single precision (Ardour): its echo of another preset's values makes
+    // that one current. Deep Siren's 0.01 s attack comes back as
+    // 0.010000000305939467, a different float even once plain.
+    const { PARAM_BY_PATH, normalize, denormalize } = await import('../page/js/catalogue.js');
     for (const [path, value] of Object.entries(FACTORY_PRESETS[5].values)) {
-      await deliver(page, { type: 'lirex.paramChanged', path, value: Math.fround(value), normalized: 0 });
+      const p = PARAM_BY_PATH.get(path);
+      await deliver(page, { type: 'lirex.paramChanged', path, value: denormalize(p, Math.fround(normalize(p, value))), normalized: 0 });
     }
     assert.equal(await select.textContent(), 'Deep Siren');
     assert.equal(await page.locator('#preset-dirty').isHidden(), true);
@@ -244,7 +260,8 @@ describe('presets', () => {
     await page.locator('#preset-next').click();
     await page.locator('#preset-prev').click();
     await page.locator('#preset-prev').click();
-    assert.deepEqual((await posted(page, from)).map((m) => m.id), ['factory-7', 'factory-6', 'factory-5']);
+    // The keyboard's hand-back after the key press above may come in between.
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.loadFactoryPreset').map((m) => m.id), ['factory-7', 'factory-6', 'factory-5']);
     await context.close();
   });
 
@@ -440,6 +457,22 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await page.locator('[data-path="scope.glow"] [role=switch]').click();
     await page.locator('main').click({ position: { x: 4, y: 4 } });
     assert.deepEqual(await focusMessages(from), [true, false]);
+    // A value typed into a clicked readout holds the keys only while it is
+    // typed; reached by Tab, the knob keeps them after its value is typed.
+    from = await mark();
+    await page.locator('[data-path="master.level"] .value-readout').click();
+    await page.keyboard.type('0.5');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await focusMessages(from), [true, false]);
+    from = await mark();
+    await page.keyboard.press('Tab');
+    await page.keyboard.press('Shift+Tab');
+    await page.keyboard.press('Enter');
+    await page.keyboard.type('0.6');
+    await page.keyboard.press('Enter');
+    assert.deepEqual(await focusMessages(from), [true]);
+    assert.equal(await page.evaluate(() => document.activeElement.closest('[data-path]')?.dataset.path), 'master.level');
+    await page.locator('main').click({ position: { x: 4, y: 4 } });
     // The switch's tooltip names it and never a state that could go stale.
     assert.equal(await page.locator('[data-path="scope.glow"] [role=switch]').getAttribute('title'), 'Scope Glow');
 

@@ -55,7 +55,7 @@ export class ChoiceMenu {
     const index = this.options.findIndex((o) => o.value === value);
     this.current = index >= 0 ? value : '';
     this.text.textContent = index >= 0 ? this.options[index].text : this.placeholder;
-    this.button.title = this.text.textContent;
+    if (!this.isOpen()) this.button.title = this.text.textContent;
     for (const item of this.list.children) item.setAttribute('aria-selected', String(Number(item.dataset.index) === index));
   }
 
@@ -64,6 +64,9 @@ export class ChoiceMenu {
   open() {
     if (!this.options.length) return;
     this.list.hidden = false;
+    // The button's tooltip (the whole name, for a name cut short) would
+    // cover the first choices of the open list.
+    this.button.removeAttribute('title');
     // Upwards when the window has more room above the button than below.
     const box = this.button.getBoundingClientRect();
     const below = window.innerHeight - box.bottom;
@@ -75,6 +78,7 @@ export class ChoiceMenu {
   close() {
     if (!this.isOpen()) return;
     this.list.hidden = true;
+    this.button.title = this.text.textContent;
     this.button.setAttribute('aria-expanded', 'false');
     this.button.removeAttribute('aria-activedescendant');
     this.active = -1;

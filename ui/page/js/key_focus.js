@@ -23,7 +23,9 @@ function isControl(node) {
 export function watchKeyFocus() {
   let focused = false;
   // True after a key press reached the page (only Tab does while it does
-  // not hold the keyboard), false after a press of the pointer.
+  // not hold the keyboard), false after a press of the pointer. Typing in a
+  // text field is not operating the page by keyboard: a value typed into a
+  // clicked readout gives the keys back to the host once it is entered.
   let byKeyboard = false;
   const update = () => {
     const active = document.activeElement;
@@ -32,7 +34,9 @@ export function watchKeyFocus() {
     focused = now;
     send({ type: 'lirex.ui.keyFocus', focused });
   };
-  document.addEventListener('keydown', () => { byKeyboard = true; }, true);
+  document.addEventListener('keydown', (event) => {
+    if (event.key === 'Tab' || !isTextField(event.target)) byKeyboard = true;
+  }, true);
   document.addEventListener('pointerdown', () => {
     byKeyboard = false;
     // The focus moves after pointerdown: look once it has.

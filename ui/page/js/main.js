@@ -98,6 +98,7 @@ function start() {
   on('lirex.lifecycle', (message) => diagnostics.adoptLifecycle(message));
 
   if (!connect()) document.getElementById('offline').hidden = false;
+  document.documentElement.dataset.built = 'true';
 }
 
 start();

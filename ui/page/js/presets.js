@@ -3,16 +3,18 @@
 // works the mark out itself from the values: a preset is current when it was
 // chosen here or named by the plug-in, and any parameter that differs from
 // it makes it dirty; values that match another preset (the host's own
-// program menu) make that one current. Values are compared in single
-// precision, as the plug-in compares them: hosts that keep values as floats
-// echo a preset's 2.5 as 2.5000000182539224.
-import { PARAMS } from './catalogue.js';
+// program menu) make that one current. Values are compared as the plug-in
+// compares them, normalized and in single precision: hosts that keep
+// normalized values as floats (Ardour) echo a preset's 2.5 Hz as
+// 2.5000000182539224 and its 0.01 s attack as 0.010000000305939467, which
+// differ from the preset even in single precision once they are plain.
+import { PARAMS, normalize } from './catalogue.js';
 import { send } from './bridge.js';
 import * as store from './param_store.js';
 import { ChoiceMenu } from './choice_menu.js';
 
-function sameValue(a, b) {
-  return Math.fround(a) === Math.fround(b);
+function sameValue(p, a, b) {
+  return Math.fround(normalize(p, a)) === Math.fround(normalize(p, b));
 }
 
 export class PresetSelector {
@@ -63,7 +65,7 @@ export class PresetSelector {
   matches(preset) {
     return PARAMS.every((p) => {
       const value = preset.values?.[p.path];
-      return typeof value === 'number' && sameValue(value, store.value(p.path));
+      return typeof value === 'number' && sameValue(p, value, store.value(p.path));
     });
   }
 
