@@ -297,7 +297,10 @@ export class Scope {
       const ghostBounds = [Infinity, Infinity, -Infinity, -Infinity];
       const ghost = this.layer('ghostLayer', w, h).getContext('2d');
       ghost.clearRect(0, 0, w, h);
-      this.strokeGhost(ghost, settings, this.mapper(layout, ghostBounds), 0, period, dpr);
+      // Whole turns of the figure, as many as a turning one shows: some
+      // engines add up where a thin line crosses itself.
+      const cycles = period * Math.ceil(GHOST_CYCLES / period);
+      this.strokeGhost(ghost, settings, this.mapper(layout, ghostBounds), 0, cycles, dpr);
       this.ghost = { image: ghost.canvas, bounds: ghostBounds };
     }
     const bounds = closed ? [...this.ghost.bounds] : [Infinity, Infinity, -Infinity, -Infinity];
