@@ -41,22 +41,27 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # CPU ticks of pid and all its descendants, from one pass over /proc (a
 # name may hold spaces and parentheses: fields are read after its last ")").
-# A process's own ticks and those of its children it reaped, so that a web
-# engine process ending during a measurement takes none of them away.
+# Printed as "pid ticks" lines, one for each process of the tree.
 tree_ticks() {
   awk -v top="$1" '
     FNR == 1 {
       pid = FILENAME; sub("^/proc/", "", pid); sub("/stat$", "", pid)
       rest = substr($0, match($0, /\) [^)]*$/) + 2)
       split(rest, field, " ")
-      parent[pid] = field[2]; ticks[pid] = field[12] + field[13] + field[14] + field[15]
+      parent[pid] = field[2]; ticks[pid] = field[12] + field[13]
     }
     END {
-      total = 0
       for (p in ticks)
-        for (q = p; q != "" && q > 1; q = parent[q]) if (q == top) { total += ticks[p]; break }
-      print total
+        for (q = p; q != "" && q > 1; q = parent[q]) if (q == top) { print p, ticks[p]; break }
     }' /proc/[0-9]*/stat 2>/dev/null || true
+}
+
+# Ticks spent between two listings: each process's growth, and the whole of
+# one that started in between. One that ended in between took its ticks
+# with it; it must not make the tree look as if it had given some back.
+spent() {
+  awk 'NR == FNR { before[$1] = $2; next } { grown = $2 - before[$1]; if (grown > 0) total += grown } END { print total + 0 }' \
+    <(printf '%s\n' "$1") <(printf '%s\n' "$2")
 }
 
 share() {  # ticks over seconds -> percent of one core
@@ -93,8 +98,8 @@ measure() {  # size [moving | preset index]
   wait "$host_pid" || true
   local opened
   opened="$(sed -n 's/^size: //p' "$work/host.log")"
-  printf '%-10s %-17s %-10s %8s %% %8s %%\n' "$size" "$label" "$opened" "$(share $((b - a)) "$measured")" \
-    "$(share $((d - c)) "$measured")"
+  printf '%-10s %-17s %-10s %8s %% %8s %%\n' "$size" "$label" "$opened" "$(share "$(spent "$a" "$b")" "$measured")" \
+    "$(share "$(spent "$c" "$d")" "$measured")"
 }
 
 echo "editor_cpu: ${measured} s each way, $(nproc) cores; load at start:$(uptime | sed 's/.*load average//')"
