@@ -5,7 +5,10 @@
 # (utime + stime from /proc, summed over the helper and its descendants),
 # first with the host's window shown, then after the host unmapped it. The
 # default sound's figure holds still; the "moving" rows choose equal
-# temperament, whose tempered fifth turns the figure all the time.
+# temperament, whose tempered fifth turns the figure all the time; the
+# preset rows choose each factory preset through the program-change
+# parameter (an LFO on level or pan makes the figure breathe or sway, a
+# detuned unison or a tempered interval turns it, vibrato holds it still).
 #
 # usage: bench/editor_cpu.sh [build folder] [seconds measured each way]
 set -euo pipefail
@@ -38,6 +41,7 @@ export DISPLAY=":$(head -n1 "$work/display")"
 
 # CPU ticks of pid and all its descendants, from one pass over /proc (a
 # name may hold spaces and parentheses: fields are read after its last ")").
+# Printed as "pid ticks" lines, one for each process of the tree.
 tree_ticks() {
   awk -v top="$1" '
     FNR == 1 {
@@ -47,11 +51,17 @@ tree_ticks() {
       parent[pid] = field[2]; ticks[pid] = field[12] + field[13]
     }
     END {
-      total = 0
       for (p in ticks)
-        for (q = p; q != "" && q > 1; q = parent[q]) if (q == top) { total += ticks[p]; break }
-      print total
+        for (q = p; q != "" && q > 1; q = parent[q]) if (q == top) { print p, ticks[p]; break }
     }' /proc/[0-9]*/stat 2>/dev/null || true
+}
+
+# Ticks spent between two listings: each process's growth, and the whole of
+# one that started in between. One that ended in between took its ticks
+# with it; it must not make the tree look as if it had given some back.
+spent() {
+  awk 'NR == FNR { before[$1] = $2; next } { grown = $2 - before[$1]; if (grown > 0) total += grown } END { print total + 0 }' \
+    <(printf '%s\n' "$1") <(printf '%s\n' "$2")
 }
 
 share() {  # ticks over seconds -> percent of one core
@@ -59,11 +69,18 @@ share() {  # ticks over seconds -> percent of one core
 }
 
 tuning_system_equal=(--set 16=1)
+program_change_id=1057030145   # the factory program list's selector
+presets=("Pure Fifth" "Golden Third" "Octave Bloom" "Tritone Web" "Unison Drift" "Deep Siren" "Cathedral Fourth")
 
-measure() {  # size [moving]
-  local size="$1" sound="${2:-}" args=()
+measure() {  # size [moving | preset index]
+  local size="$1" sound="${2:-}" args=() label="${2:-still}"
   [[ "$size" != default ]] && args=(--size "$size")
-  [[ "$sound" == moving ]] && args+=("${tuning_system_equal[@]}")
+  if [[ "$sound" == moving ]]; then
+    args+=("${tuning_system_equal[@]}")
+  elif [[ -n "$sound" ]]; then
+    args+=(--set "$program_change_id=$(awk -v i="$sound" -v n="${#presets[@]}" 'BEGIN { print i / (n - 1) }')")
+    label="${presets[$sound]}"
+  fi
   local total=$((warmup + measured + settle + measured + 3))
   "$host" "$bundle" "$total" --hide-after "$((warmup + measured))" "${args[@]}" >"$work/host.log" 2>&1 &
   local host_pid=$! helper=""
@@ -81,12 +98,15 @@ measure() {  # size [moving]
   wait "$host_pid" || true
   local opened
   opened="$(sed -n 's/^size: //p' "$work/host.log")"
-  printf '%-10s %-7s %-10s %8s %% %8s %%\n' "$size" "${sound:-still}" "$opened" "$(share $((b - a)) "$measured")" \
-    "$(share $((d - c)) "$measured")"
+  printf '%-10s %-17s %-10s %8s %% %8s %%\n' "$size" "$label" "$opened" "$(share "$(spent "$a" "$b")" "$measured")" \
+    "$(share "$(spent "$c" "$d")" "$measured")"
 }
 
 echo "editor_cpu: ${measured} s each way, $(nproc) cores; load at start:$(uptime | sed 's/.*load average//')"
-printf '%-10s %-7s %-10s %10s %10s\n' asked figure opened shown hidden
+printf '%-10s %-17s %-10s %10s %10s\n' asked figure opened shown hidden
 for size in default 480x360 1400x1000; do measure "$size"; done
 for size in default 1400x1000; do measure "$size" moving; done
+for preset in "${!presets[@]}"; do
+  for size in default 1400x1000; do measure "$size" "$preset"; done
+done
 echo "editor_cpu: load at end:$(uptime | sed 's/.*load average//')"

@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { serve, launchBrowser, openPage, posted, deliver, waitForPosted, pageRoot, artefactDir } from './support.mjs';
+import { serve, launchBrowser, openPage, posted, deliver, waitForPosted, pageRoot, artefactDir, HOST_DOUBLE } from './support.mjs';
 import { hello, FACTORY_PRESETS, DEFAULTS } from './hello_fixture.mjs';
 
 const require = createRequire(import.meta.url);
@@ -565,6 +565,74 @@ describe('keyboard hand-over, accessibility and appearance', () => {
     await moving.page.locator('#tab-synth').click();
     assert.equal(await moves(), true, 'shown again, it moves again');
     await moving.context.close();
+  });
+
+  test('a breathing or swaying figure repaints only what moved, and looks as a whole repaint would', async () => {
+    // The page's clock and frames run only when the test says, so that a
+    // frame painted piece by piece and a whole repaint show the same moment.
+    const steppedClock = `
+      window.testClock = 0;
+      const frames = [];
+      performance.now = () => window.testClock;
+      window.requestAnimationFrame = (callback) => frames.push(callback);
+      window.runFrames = (ms, step) => {
+        for (let t = 0; t < ms; t += step) { window.testClock += step; for (const f of frames.splice(0)) f(window.testClock); }
+      };
+      window.repaintWhole = () => {
+        document.dispatchEvent(new Event('visibilitychange'));
+        for (const f of frames.splice(0)) f(window.testClock);
+      };
+      window.clearedArea = 0;
+      const clearRect = CanvasRenderingContext2D.prototype.clearRect;
+      CanvasRenderingContext2D.prototype.clearRect = function (x, y, w, h) {
+        if (this.canvas.id === 'scope') window.clearedArea += w * h;
+        return clearRect.call(this, x, y, w, h);
+      };`;
+    const { page, context } = await connectedPage({ reducedMotion: 'no-preference', hostScript: HOST_DOUBLE + steppedClock });
+    const set = (path, value) => deliver(page, { type: 'lirex.paramChanged', path, value, normalized: 0 });
+    const picture = () => page.evaluate(() => {
+      const c = document.getElementById('scope');
+      const data = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+      let hash = 0;
+      for (let i = 0; i < data.length; ++i) hash = (hash * 31 + data[i]) >>> 0;
+      return hash;
+    });
+    // At the default 2.5 Hz a frame every 50 ms: each step paints one.
+    const run = (ms) => page.evaluate((time) => window.runFrames(time, 50), ms);
+    await set('lfo1.depth', 1);
+    // A closed fifth, the tritone's long 45:32 figure, a tempered fifth.
+    for (const [target, interval, system] of [[2, 7, 0], [1, 7, 0], [2, 6, 0], [1, 7, 1]]) {
+      const name = `lfo1.target ${target}, osc2.interval ${interval}, tuning.system ${system}`;
+      await set('osc2.interval', interval);
+      await set('tuning.system', system);
+      await set('lfo1.target', target);
+      await run(100);
+      const start = await picture();
+      await page.evaluate(() => { window.clearedArea = 0; });
+      await run(1300);
+      const { cleared, canvas } = await page.evaluate(() => {
+        const c = document.getElementById('scope');
+        return { cleared: window.clearedArea, canvas: c.width * c.height };
+      });
+      assert.notEqual(await picture(), start, `${name}: the figure moves`);
+      assert.ok(cleared < 0.75 * 26 * canvas, `${name}: ${(cleared / canvas).toFixed(1)} canvases repainted in 26 frames`);
+      // A scaled figure may be resampled a little differently where a
+      // repaint's edge crosses it; anything left behind would be a line.
+      const differing = await page.evaluate(() => {
+        const c = document.getElementById('scope');
+        const pixels = () => c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+        const painted = pixels();
+        window.repaintWhole();
+        const whole = pixels();
+        let count = 0;
+        for (let i = 0; i < whole.length; i += 4) {
+          if ([0, 1, 2, 3].some((k) => Math.abs(whole[i + k] - painted[i + k]) > 8)) count += 1;
+        }
+        return count / (c.width * c.height);
+      });
+      assert.ok(differing < 0.002, `${name}: ${(100 * differing).toFixed(2)} % of the pixels differ from a whole repaint`);
+    }
+    await context.close();
   });
 
   test('screenshots at the smallest, opening and largest sizes, sharp at 2x', async () => {

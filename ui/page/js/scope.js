@@ -16,9 +16,10 @@
 import * as store from './param_store.js';
 
 const BEAM_CYCLES_PER_SECOND = 4;   // oscillator 1 cycles the beam covers per second
-const GHOST_CYCLES = 12;            // the faint whole figure behind the beam
+const GHOST_CYCLES = 12;            // how much of a turning figure shows faintly behind the beam
 const SAMPLES_PER_CYCLE = 160;
 const TRAIL_SLICES = 28;            // fading steps along the trail
+const GLOW_WIDTH = 14;              // the glow's widest line, in CSS pixels
 const LFO_VISIBLE_HZ = 6;           // faster LFOs are shown at this rate
 const FRAME_MS = 1000 / 30;         // the host's audio matters more than a smoother scope
 const TURN_FRAME_MS = 1000 / BEAM_CYCLES_PER_SECOND;  // one frame for each cycle the beam advances
@@ -47,14 +48,17 @@ function intervalRatio(semitones, equal, detune1, detune2) {
 
 const gcd = (a, b) => (b ? gcd(b, a % b) : a);
 
-// The just ratio of a whole number of semitones as a fraction, 3:4 for -5.
+// The smallest rectangle holding both, each [left, top, right, bottom].
+const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[2], b[2]), Math.max(a[3], b[3])];
+
+// The just ratio of a whole number of semitones in lowest terms, [3, 4] for -5.
 function justFraction(semitones) {
   const degree = ((semitones % 12) + 12) % 12;
   let [num, den] = JUST_NAMES[degree].split(':').map(Number);
   const octaves = Math.floor(semitones / 12);
   if (octaves > 0) num *= 2 ** octaves; else den *= 2 ** -octaves;
   const common = gcd(num, den);
-  return `${num / common}:${den / common}`;
+  return [num / common, den / common];
 }
 
 function intervalLabel(semitones, equal) {
@@ -62,7 +66,7 @@ function intervalLabel(semitones, equal) {
   const octaves = Math.floor(size / 12);
   const name = size === 0 ? 'unison' : size % 12 === 0 ? (octaves > 1 ? `${octaves} octaves` : 'octave') : INTERVAL_NAMES[size % 12];
   const direction = semitones < 0 ? ' below' : '';
-  const ratio = equal ? `equal ${(2 ** (semitones / 12)).toFixed(4)}` : `just ${justFraction(semitones)}`;
+  const ratio = equal ? `equal ${(2 ** (semitones / 12)).toFixed(4)}` : `just ${justFraction(semitones).join(':')}`;
   return `${semitones > 0 ? '+' : ''}${semitones} st · ${name}${direction} · ${ratio}`;
 }
 
@@ -77,6 +81,7 @@ function readSettings() {
     ratio: intervalRatio(v('osc2.interval'), v('tuning.system') === 1, v('osc1.detune'), v('osc2.detune')),
     // A just interval, or an octave, without detune: a closed figure.
     intervalCloses: v('osc1.detune') === v('osc2.detune') && (v('tuning.system') !== 1 || v('osc2.interval') % 12 === 0),
+    osc2Interval: v('osc2.interval'),
     phase: v('scope.phase'),
     trailSeconds: v('scope.trail') / 1000,
     glow: v('scope.glow') === 1,
@@ -94,6 +99,14 @@ function frameInterval(settings) {
   const lfoMoves = settings.lfoDepth > 0 && (settings.lfoTarget === LFO_TARGET_LEVEL || settings.lfoTarget === LFO_TARGET_PAN);
   if (lfoMoves) return Math.min(TURN_FRAME_MS, Math.max(FRAME_MS, 1000 / (LFO_FRAMES_PER_CYCLE * settings.lfoHz)));
   return settings.osc2On && !settings.intervalCloses ? TURN_FRAME_MS : 0;
+}
+
+// After how many cycles of oscillator 1 the figure, its trail and the
+// oscillators' shapes repeat: the denominator of a closed interval's ratio,
+// one cycle for oscillator 1 alone, never for a figure that turns.
+function cyclesPerFigure(settings) {
+  if (!settings.osc2On) return 1;
+  return settings.intervalCloses ? justFraction(settings.osc2Interval)[1] : Infinity;
 }
 
 // The beam's position at oscillator 1 phase s (cycles), in -1..1 units.
@@ -114,6 +127,10 @@ export class Scope {
     this.reducedMotion = window.matchMedia?.('(prefers-reduced-motion: reduce)').matches ?? false;
     this.grid = null;          // the grid, drawn once for each canvas size
     this.dirty = true;         // the still figure needs drawing again
+    this.figure = null;        // the figure's layer, for one place of the beam
+    this.ghost = null;         // a closed figure's faint whole, drawn once
+    this.placed = null;        // where the last frame put the figure
+    this.repaintAll = true;    // the next frame paints the whole canvas
     this.framePending = false;
     this.lastFrame = -Infinity;
     // Shown again (another tab, the host's window), resized or rescaled:
@@ -131,6 +148,9 @@ export class Scope {
 
   invalidate() {
     this.dirty = true;
+    this.repaintAll = true;
+    this.figure = null;
+    this.ghost = null;
     this.requestFrame();
   }
 
@@ -186,55 +206,130 @@ export class Scope {
     this.invalidate();
   }
 
+  // The picture is three layers: the grid, the figure with its trail and
+  // glow, and the oscillators' shapes. The figure is drawn into a layer of
+  // its own once for each place of the beam on it; an LFO on level or pan
+  // only scales or shifts that layer. A frame repaints the parts of the
+  // canvas that changed and nothing else: the web view paints in software,
+  // and its cost follows the area a frame touches.
   draw(settings, seconds) {
     const { context: g, canvas } = this;
-    const lfo = settings.lfoWave(seconds * settings.lfoHz) * settings.lfoDepth;
     const w = canvas.width;
     const h = canvas.height;
     const dpr = this.pixelRatio;
     const band = this.waveBand(h, dpr);
     const figureHeight = h - 2 * band - 12 * dpr;
-    const size = Math.min(w, figureHeight) * 0.42;
-    const gain = 0.55 + 0.45 * settings.master * (settings.lfoTarget === 1 ? 1 - 0.5 * (1 - lfo) * settings.lfoDepth : 1);
-    const cx = w / 2 + (settings.lfoTarget === 2 ? lfo * w * 0.12 : 0);
-    const cy = figureHeight / 2 + 4 * dpr;
-    const toScreen = ([x, y]) => [cx + x * size * gain * (w > h ? 1.35 : 1), cy - y * size * gain];
-
-    g.clearRect(0, 0, w, h);
-    g.drawImage(this.gridImage(w, h, dpr, cy), 0, 0);
-
-    // The whole figure, faint, so its shape reads even with a short trail.
+    const layout = {
+      w, h, dpr, band,
+      size: Math.min(w, figureHeight) * 0.42,
+      cx: w / 2,
+      cy: figureHeight / 2 + 4 * dpr,
+      gain: 0.55 + 0.45 * settings.master,
+    };
     const head = Math.floor(seconds * BEAM_CYCLES_PER_SECOND);
-    g.lineWidth = 1 * dpr;
-    g.strokeStyle = 'rgba(122, 162, 255, 0.13)';
-    g.beginPath();
-    for (let i = 0; i <= GHOST_CYCLES * SAMPLES_PER_CYCLE; ++i) {
-      const [x, y] = toScreen(beam(settings, head - GHOST_CYCLES + i / SAMPLES_PER_CYCLE));
-      if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
+    const period = cyclesPerFigure(settings);
+    // The beam's place on a closed figure: the same place draws the same
+    // pixels, whichever cycle it is.
+    const place = Number.isFinite(period) ? head % period : head;
+    const figureChanged = this.figure?.place !== place;
+    if (figureChanged) this.figure = this.drawFigure(settings, layout, place, period);
+
+    // The LFO's level scales the figure about its centre, its pan shifts it
+    // by whole pixels (a shifted figure stays as sharp as it was drawn).
+    const lfo = settings.lfoWave(seconds * settings.lfoHz) * settings.lfoDepth;
+    const scale = settings.lfoTarget === LFO_TARGET_LEVEL
+      ? (0.55 + 0.45 * settings.master * (1 - 0.5 * (1 - lfo) * settings.lfoDepth)) / layout.gain : 1;
+    const shift = settings.lfoTarget === LFO_TARGET_PAN ? Math.round(lfo * w * 0.12) : 0;
+    const transform = [scale, layout.cx + shift - scale * layout.cx, layout.cy - scale * layout.cy];
+    const bounds = this.figure.bounds;
+    const placed = [
+      transform[0] * bounds[0] + transform[1], transform[0] * bounds[1] + transform[2],
+      transform[0] * bounds[2] + transform[1], transform[0] * bounds[3] + transform[2],
+    ];
+    const wavesTop = h - 2 * band - 8 * dpr;
+
+    const regions = [];
+    if (this.repaintAll) {
+      regions.push([0, 0, w, h]);
+    } else {
+      if (figureChanged || this.placed.some((edge, i) => edge !== placed[i])) regions.push(union(this.placed, placed));
+      if (figureChanged) regions.push([0, wavesTop, w, h]);
     }
-    g.stroke();
+    this.repaintAll = false;
+    this.placed = placed;
+    for (const region of regions) this.repaint(region, settings, layout, place, transform, wavesTop);
+  }
+
+  // One rectangle of the canvas, [left, top, right, bottom] in pixels,
+  // painted anew from its layers.
+  repaint(region, settings, layout, head, transform, wavesTop) {
+    const g = this.context;
+    const left = Math.max(0, Math.floor(region[0]));
+    const top = Math.max(0, Math.floor(region[1]));
+    const width = Math.min(layout.w, Math.ceil(region[2])) - left;
+    const height = Math.min(layout.h, Math.ceil(region[3])) - top;
+    if (width <= 0 || height <= 0) return;
+    g.save();
+    g.beginPath();
+    g.rect(left, top, width, height);
+    g.clip();
+    g.clearRect(left, top, width, height);
+    g.drawImage(this.gridImage(layout.w, layout.h, layout.dpr, layout.cy), left, top, width, height, left, top, width, height);
+    // The web view's default resampling of a scaled image costs several
+    // times the fast one, which a figure that scales a little does not need.
+    g.imageSmoothingQuality = 'low';
+    g.setTransform(transform[0], 0, 0, transform[0], transform[1], transform[2]);
+    if (this.ghost) g.drawImage(this.ghost.image, 0, 0);
+    g.drawImage(this.figure.image, 0, 0);
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    if (top + height > wavesTop) this.drawWaves(g, layout.w, layout.h, layout.dpr, layout.band, settings, head);
+    g.restore();
+  }
+
+  // The figure at rest (no LFO) with the beam at head, into its layer, with
+  // the rectangle it covers. Behind the beam, faintly, the whole of a closed
+  // figure (drawn once into a layer of its own), or the last cycles of one
+  // that turns, so that its shape reads even with a short trail.
+  drawFigure(settings, layout, head, period) {
+    const { w, h, dpr } = layout;
+    const closed = Number.isFinite(period);
+    if (closed && !this.ghost) {
+      const ghostBounds = [Infinity, Infinity, -Infinity, -Infinity];
+      const ghost = this.layer('ghostLayer', w, h).getContext('2d');
+      ghost.clearRect(0, 0, w, h);
+      // Whole turns of the figure, as many as a turning one shows: some
+      // engines add up where a thin line crosses itself.
+      const cycles = period * Math.ceil(GHOST_CYCLES / period);
+      this.strokeGhost(ghost, settings, this.mapper(layout, ghostBounds), 0, cycles, dpr);
+      this.ghost = { image: ghost.canvas, bounds: ghostBounds };
+    }
+    const bounds = closed ? [...this.ghost.bounds] : [Infinity, Infinity, -Infinity, -Infinity];
+    const toScreen = this.mapper(layout, bounds);
+    const g = this.layer('figureLayer', w, h).getContext('2d');
+    g.clearRect(0, 0, w, h);
+    if (!closed) this.strokeGhost(g, settings, toScreen, head - GHOST_CYCLES, GHOST_CYCLES, dpr);
 
     // The trail, brightening toward the beam.
     const trailCycles = settings.trailSeconds * BEAM_CYCLES_PER_SECOND;
     const samples = Math.max(TRAIL_SLICES, Math.round(trailCycles * SAMPLES_PER_CYCLE));
     const trailPoint = (i) => toScreen(beam(settings, head - trailCycles + (i / samples) * trailCycles));
-    g.save();
     g.lineCap = 'butt';
     g.lineJoin = 'round';
     if (settings.glow) {
       // The glow: the newer half of the trail again, wide and faint, added
-      // to what is below it (cheaper than a blur at every frame).
+      // to what is below it (cheaper than a blur).
       g.globalCompositeOperation = 'lighter';
       g.beginPath();
       for (let i = Math.floor(samples / 2); i <= samples; ++i) {
         const [x, y] = trailPoint(i);
         if (i === Math.floor(samples / 2)) g.moveTo(x, y); else g.lineTo(x, y);
       }
-      for (const [width, alpha] of [[14, 0.07], [7, 0.14], [3.5, 0.2]]) {
+      for (const [width, alpha] of [[GLOW_WIDTH, 0.07], [GLOW_WIDTH / 2, 0.14], [GLOW_WIDTH / 4, 0.2]]) {
         g.lineWidth = width * dpr;
         g.strokeStyle = `rgba(94, 234, 212, ${alpha})`;
         g.stroke();
       }
+      g.globalCompositeOperation = 'source-over';
     }
     let previous = trailPoint(0);
     for (let slice = 0; slice < TRAIL_SLICES; ++slice) {
@@ -255,18 +350,54 @@ export class Scope {
     g.beginPath();
     g.arc(previous[0], previous[1], 2.6 * dpr, 0, 2 * Math.PI);
     g.fill();
-    g.restore();
 
-    this.drawWaves(g, w, h, dpr, band, settings, head);
+    // Beyond the points: half the widest line, and a pixel for antialiasing.
+    const margin = ((settings.glow ? GLOW_WIDTH : 2.8) / 2) * dpr + 2;
+    return { image: this.figureLayer, place: head, bounds: [bounds[0] - margin, bounds[1] - margin, bounds[2] + margin, bounds[3] + margin] };
+  }
+
+  // From the beam's -1..1 units to canvas pixels at rest, widening bounds
+  // ([left, top, right, bottom]) to hold every point it gives.
+  mapper({ w, h, size, cx, cy, gain }, bounds) {
+    return ([x, y]) => {
+      const point = [cx + x * size * gain * (w > h ? 1.35 : 1), cy - y * size * gain];
+      bounds[0] = Math.min(bounds[0], point[0]);
+      bounds[1] = Math.min(bounds[1], point[1]);
+      bounds[2] = Math.max(bounds[2], point[0]);
+      bounds[3] = Math.max(bounds[3], point[1]);
+      return point;
+    };
+  }
+
+  // The figure from oscillator 1 phase from on for cycles, faint.
+  strokeGhost(g, settings, toScreen, from, cycles, dpr) {
+    g.lineWidth = 1 * dpr;
+    g.strokeStyle = 'rgba(122, 162, 255, 0.13)';
+    g.beginPath();
+    for (let i = 0; i <= cycles * SAMPLES_PER_CYCLE; ++i) {
+      const [x, y] = toScreen(beam(settings, from + i / SAMPLES_PER_CYCLE));
+      if (i === 0) g.moveTo(x, y); else g.lineTo(x, y);
+    }
+    g.stroke();
+  }
+
+  // An offscreen canvas of the given size, kept under name for reuse.
+  layer(name, w, h) {
+    if (!this[name] || this[name].width !== w || this[name].height !== h) {
+      this[name] = document.createElement('canvas');
+      this[name].width = w;
+      this[name].height = h;
+    }
+    return this[name];
   }
 
   // The grid never moves: kept in an offscreen canvas of the canvas's size.
   gridImage(w, h, dpr, cy) {
-    if (!this.grid || this.grid.width !== w || this.grid.height !== h) {
-      this.grid = document.createElement('canvas');
-      this.grid.width = w;
-      this.grid.height = h;
-      this.drawGrid(this.grid.getContext('2d'), w, h, dpr, cy);
+    if (!this.grid) {
+      this.grid = this.layer('gridLayer', w, h);
+      const g = this.grid.getContext('2d');
+      g.clearRect(0, 0, w, h);
+      this.drawGrid(g, w, h, dpr, cy);
     }
     return this.grid;
   }
