@@ -25,7 +25,7 @@ if(PENDULA_ENGINE_ONLY)
   pendula_include_view("${PENDULA_INCLUDE_ROOT}"
     kernel engine params tests
     banks/sampler_pad_overrides.h banks/staged_bank.h
-    diagnostics/runtime_diagnostic.h)
+    diagnostics/runtime_diagnostic.h ids/log_prefix.h)
 else()
   set(PENDULA_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}")
 endif()

@@ -5,6 +5,7 @@
 #include "controller/bank_bridge.h"
 #include "controller/bridge_message.h"
 #include "controller/bridge_texts.h"
+#include "ids/log_prefix.h"
 #include "params/factory_presets.h"
 #include "state/state_writer.h"
 
@@ -34,7 +35,7 @@ int truncatedNote(double note) {
 // The editor cannot play notes into the processor; the line helps whoever is
 // debugging the page.
 void logNote(const char* type, const NoteMessage& message) {
-  std::fprintf(stderr, "lirex-plugin-shell: bridge %s note=%d\n", type, truncatedNote(message.note));
+  std::fprintf(stderr, "%sbridge %s note=%d\n", kLogPrefix, type, truncatedNote(message.note));
 }
 
 }  // namespace
@@ -97,7 +98,7 @@ void LirexController::handleBridgeMessage(const char* text, size_t length) {
     const BridgeRoute* route = findBridgeRoute(type);
     if (!route || route->dispatch(*this, text, length)) return;
   }
-  std::fprintf(stderr, "lirex-plugin-shell: malformed bridge message (%zu bytes)\n", length);
+  std::fprintf(stderr, "%smalformed bridge message (%zu bytes)\n", kLogPrefix, length);
 }
 
 void LirexController::sendHello() {

@@ -2,6 +2,7 @@
 // controller's own document (CC map, pad overrides and the editor zoom).
 #include "controller/lirex_controller.h"
 
+#include "ids/log_prefix.h"
 #include "params/factory_presets.h"
 #include "state/controller_state_extras.h"
 #include "state/state_reader.h"
@@ -108,13 +109,13 @@ tresult PLUGIN_API LirexController::setState(IBStream* stream) {
   // A zoom the editor does not offer, or a program that is not one of the
   // factory programs, refuses the whole document: nothing of it is applied.
   if (extras.editorZoom && !isEditorZoom(*extras.editorZoom)) {
-    std::fprintf(stderr, "lirex-plugin-shell: controller state refused: editor zoom outside %g..%g\n",
+    std::fprintf(stderr, "%scontroller state refused: editor zoom outside %g..%g\n", kLogPrefix,
                  kEditorZoomSmallest, kEditorZoomLargest);
     return kResultFalse;
   }
   const std::optional<uint32> program = factoryProgramOf(extras.factoryProgram);
   if (extras.factoryProgram && !program) {
-    std::fprintf(stderr, "lirex-plugin-shell: controller state refused: factory program not 0..%d\n",
+    std::fprintf(stderr, "%scontroller state refused: factory program not 0..%d\n", kLogPrefix,
                  LIREX_FACTORY_PRESET_COUNT - 1);
     return kResultFalse;
   }

@@ -33,6 +33,7 @@
 #include "editor/bridge_host.h"
 #include "editor/editor_zoom.h"
 #include "params/param_catalogue.h"
+#include "params/param_ids.h"
 
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "public.sdk/source/vst/vsteditcontroller.h"
@@ -46,7 +47,7 @@ namespace lirex {
 
 // Identifier of the factory program list; its program-change parameter
 // carries the same id.
-constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = 0x3F010001;
+constexpr Steinberg::Vst::ProgramListID kFactoryProgramListId = kParamFactoryProgram;
 
 struct FactoryPresetMessage;
 struct FeedSubscribeMessage;

@@ -27,7 +27,7 @@ void PageBridge::expectEcho(uint32_t id, double normalized) { echo = Echo{id, no
 
 void PageBridge::reportParamChange(uint32_t id, double normalized) {
   if (echo && echo->id == id && echo->normalized == normalized) {
-    // The host handing back the page's own edit: the page knows already.
+    // The controller applying the page's own edit: the page knows already.
     echo.reset();
     return;
   }

@@ -2,9 +2,11 @@
 //
 // It holds the sink the view installs and hands it the controller's message
 // texts (dropped while none is installed), tells the page of parameter
-// changes, and keeps the echo rule: a value the page set itself comes back
-// from the host as an ordinary change, and that one change is not reported
-// to the page again. It also remembers whether the page has had its hello.
+// changes, and keeps the echo rule: a value the page sets is applied through
+// the controller's own setParamNormalized, which reports it like any other
+// change; that one report, the echo, is not sent back to the page, which
+// shows the value already. It also remembers whether the page has had its
+// hello.
 // Main thread only.
 #pragma once
 
@@ -29,7 +31,7 @@ class PageBridge {
   void sendParamChanged(uint32_t id, double normalized) const;
 
   // The page sets parameter id to normalized: the next change reported for
-  // exactly that id and value is its echo.
+  // exactly that id and value (the controller applying it) is its echo.
   void expectEcho(uint32_t id, double normalized);
   // A parameter changed: the page hears of it unless it is the awaited echo,
   // which is consumed instead.

@@ -9,6 +9,7 @@
 #include "editor/notice_window_x11.h"
 #include "editor/page_view_messages.h"
 #include "editor/view_channel.h"
+#include "ids/log_prefix.h"
 
 #include "base/source/fobject.h"
 
@@ -206,7 +207,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
   }
 
   void fail(const std::string& reason) {
-    std::fprintf(stderr, "lirex-plugin-shell: editor: %s\n", reason.c_str());
+    std::fprintf(stderr, "%seditor: %s\n", kLogPrefix, reason.c_str());
     endHelper();
     if (host) host->onEditorError(reason.c_str());
     notice = NoticeWindow::show(placement.parentWindow, placement.width, placement.height,

@@ -42,7 +42,6 @@
 @end
 
 namespace {
-constexpr const char* kScheme = "lirex-ui";
 
 LirexBridgeHandler* bridgeHandlerOf(WKWebView* webView) {
   return objc_getAssociatedObject(webView, @selector(userContentController:didReceiveScriptMessage:));
@@ -63,7 +62,7 @@ extern "C" void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* ro
   // and a failure here leaves nothing half built.
   NSString* handlerName = platformString(lirex::kPageMessageHandlerName);
   NSString* hostScript = platformString(lirex::pageHostScript());
-  NSString* scheme = platformString(kScheme);
+  NSString* scheme = platformString(kUiScheme);
   const char* rootText = root.UTF8String;
   NSString* address = rootText ? platformString(lirex::uiStartPageAddress(rootText)) : nil;
   NSURL* startPage = address ? [NSURL URLWithString:address] : nil;

@@ -21,7 +21,7 @@ uint64_t uiRootHash(std::string_view root) {
 
 std::string uiStartPageAddress(std::string_view root) {
   char address[64];
-  std::snprintf(address, sizeof address, "lirex-ui://bundle-%016" PRIx64 "/index.html", uiRootHash(root));
+  std::snprintf(address, sizeof address, "%s://bundle-%016" PRIx64 "/index.html", kUiScheme, uiRootHash(root));
   return address;
 }
 

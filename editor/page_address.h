@@ -9,11 +9,15 @@
 
 namespace lirex {
 
+// The URL scheme the editor's files are served under, the page's only
+// origin.
+constexpr const char* kUiScheme = "lirex-ui";
+
 // 64-bit FNV-1a over the root's UTF-8 bytes, from the offset basis
 // 0x14650FB0739D0383.
 uint64_t uiRootHash(std::string_view root);
 
-// "lirex-ui://bundle-%016llx/index.html" with uiRootHash(root).
+// kUiScheme "://bundle-%016llx/index.html" with uiRootHash(root).
 std::string uiStartPageAddress(std::string_view root);
 
 }  // namespace lirex

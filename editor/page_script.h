@@ -25,9 +25,11 @@ const std::string& pageHostScript();
 
 // window.lirexHost && window.lirexHost._deliver(JSON.parse("...")); with the
 // message as a JavaScript string literal. The controller's JSON writers
-// keep control bytes raw inside strings (a host name, a bank name read from
-// a \n escape), which JSON.parse refuses: they are escaped first, so the
-// message arrives intact. Nothing for text that is not valid UTF-8.
+// escape control bytes already; one that reaches here raw all the same
+// (inside a string, which JSON.parse would refuse, or between tokens) is
+// escaped so that JSON.parse reads the same message, and U+2028 and U+2029
+// are escaped so that the literal stays one line in older engines. Nothing
+// for text that is not valid UTF-8.
 std::optional<std::string> pageDeliveryScript(std::string_view message);
 
 }  // namespace lirex

@@ -10,6 +10,7 @@
 #include "editor/editor_zoom.h"
 #include "editor/page_view_messages.h"
 #include "editor/ui_root.h"
+#include "ids/log_prefix.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 #include "public.sdk/source/common/pluginview.h"
@@ -158,7 +159,7 @@ class WebViewPlugView : public CPluginView, public IPlugViewContentScaleSupport,
 IPlugView* createWebViewEditor(BridgeHost* host, EditorCadence cadence, const char* uiRootOverride, double zoom) {
   const std::string root = uiRootOverride ? std::string(uiRootOverride) : pluginUiRoot();
   if (host && !root.empty()) return new WebViewPlugView(*host, cadence, root, isEditorZoom(zoom) ? zoom : kEditorZoomDefault);
-  std::fputs("lirex-plugin-shell: no UI bundle found; editor disabled\n", stderr);
+  std::fprintf(stderr, "%sno UI bundle found; editor disabled\n", kLogPrefix);
   if (host) host->onEditorError("no ui bundle in plugin");
   return nullptr;
 }

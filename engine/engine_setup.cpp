@@ -5,6 +5,7 @@
 
 #include "engine/kernel_runtime.h"
 #include "engine/kernel_trace.h"
+#include "ids/log_prefix.h"
 
 #include <cstdio>
 
@@ -13,13 +14,13 @@ namespace lirex {
 bool KernelEngine::rejectHostFormat(double sampleRate, int32_t maxBlockFrames) {
   recordDiagnostic(kDiagnosticInvalidConfiguration, kSeverityError, kPhaseConfigure,
                    "host processing configuration is invalid", nullptr);
-  std::fprintf(stderr, "lirex-plugin-shell: rejected host format (sampleRate=%.9g, maxBlockFrames=%d)\n", sampleRate,
+  std::fprintf(stderr, "%srejected host format (sampleRate=%.9g, maxBlockFrames=%d)\n", kLogPrefix, sampleRate,
                maxBlockFrames);
   if (maxBlockFrames > kMaxHostBlockFrames)
     std::fprintf(stderr,
-                 "lirex-plugin-shell: maxBlockFrames exceeds the %d-frame ceiling; render long fixtures as a LOOP of "
+                 "%smaxBlockFrames exceeds the %d-frame ceiling; render long fixtures as a LOOP of "
                  "<=%d-frame blocks rather than declaring the whole fixture as one block\n",
-                 kMaxHostBlockFrames, kMaxHostBlockFrames);
+                 kLogPrefix, kMaxHostBlockFrames, kMaxHostBlockFrames);
   return false;
 }
 
@@ -70,7 +71,7 @@ bool KernelEngine::setup(double sampleRate, int32_t maxBlockFrames) {
   }
   recordDiagnostic(kDiagnosticEngineUnavailable, kSeverityFatal, kPhaseConfigure,
                    "kernel runtime is unavailable after setup", nullptr);
-  std::fprintf(stderr, "lirex-plugin-shell: kernel setup failed at %.9g Hz\n", rate_.hertz);
+  std::fprintf(stderr, "%skernel setup failed at %.9g Hz\n", kLogPrefix, rate_.hertz);
   return false;
 }
 

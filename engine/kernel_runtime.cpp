@@ -1,5 +1,7 @@
 #include "engine/kernel_runtime.h"
 
+#include "ids/log_prefix.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -11,12 +13,13 @@ namespace lirex {
 namespace {
 std::atomic<bool> trapped{false};
 
-// The kernel calls this on any thread just before it gives up; the line goes
-// out unbuffered in one call so it survives the process ending right after.
+// The kernel calls this on any thread just before it gives up; the line is
+// flushed before it returns, so it survives the process ending right after.
 void kernelTrapSink(void* /*context*/, const uint8_t* payload, uint64_t length, uint64_t /*codeLocation*/) {
   trapped.store(true, std::memory_order_release);
-  static constexpr char kPrefix[] = "lirex-plugin-shell: quarc trap: ";
-  std::fwrite(kPrefix, 1, sizeof kPrefix - 1, stderr);
+  static constexpr char kTrap[] = "quarc trap: ";
+  std::fwrite(kLogPrefix, 1, sizeof kLogPrefix - 1, stderr);
+  std::fwrite(kTrap, 1, sizeof kTrap - 1, stderr);
   if (payload && length) std::fwrite(payload, 1, static_cast<size_t>(length), stderr);
   std::fputc('\n', stderr);
   std::fflush(stderr);

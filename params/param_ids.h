@@ -33,4 +33,9 @@ enum ParamId : uint32_t {
   kParamScopeGlow = 20,
 };
 
+// The factory program list's program-change parameter, which carries the
+// list's own ID: not in the catalogue, the controller adds it after the
+// catalogue's parameters, and hosts pick the factory presets with it.
+inline constexpr uint32_t kParamFactoryProgram = 0x3F010001;
+
 }  // namespace lirex

@@ -1,6 +1,8 @@
 // Append-only JSON writers shared by every document and message the shell
 // writes: no whitespace, numbers in their shortest exact text, strings with
-// only the quote and the backslash escaped (every other byte passes through).
+// the quote, the backslash and every control byte (below 0x20) escaped, so
+// that any strict reader takes them; every other byte passes through
+// unchanged, UTF-8 included.
 #pragma once
 
 #include <string>
@@ -18,8 +20,9 @@ void jsonAppendNumber(std::string& out, double value);
 // into the same bytes; every other byte is written unchanged.
 void jsonAppendQuoted(std::string& out, const char* text);
 
-// Every byte of the text as a quoted string, NUL bytes included, so keys read
-// from a document are written back exactly.
+// Every byte of the text as a quoted string, escaped as above, NUL bytes
+// included (as \u0000), so keys read from a document are written back
+// exactly.
 void jsonAppendQuoted(std::string& out, std::string_view text);
 
 }  // namespace lirex

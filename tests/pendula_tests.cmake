@@ -1,9 +1,19 @@
-# pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>] [NEEDS_BUNDLE])
-# One GoogleTest executable registered as one CTest test. Label a test "tsan"
-# when it exercises threads meeting, so the ThreadSanitizer build runs it;
-# NEEDS_BUNDLE when it loads the built bundle.
+# pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>] [TIMEOUT <seconds>]
+#                  [NEEDS_BUNDLE] [ONE_ENTRY])
+# One GoogleTest executable. Each of its cases becomes a CTest test of its
+# own, <name>.<Suite>.<Case>, so that a failure names its case; the cases
+# are listed when ctest starts (the executable runs with --gtest_list_tests,
+# under the emulator in a cross build), never while building, so that cross
+# and sanitizer builds list them the same way. Label a test "tsan" when it
+# exercises threads meeting, so the ThreadSanitizer build runs it;
+# NEEDS_BUNDLE when it loads the built bundle. ONE_ENTRY keeps an executable
+# whose cases share an expensive setup (a display server started once for
+# all of them) as one CTest test that runs all its cases in one process; its
+# output on failure still names each failed case.
+include(GoogleTest)
+
 function(pendula_add_test name)
-  cmake_parse_arguments(ARG "NEEDS_BUNDLE" "" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_BUNDLE;ONE_ENTRY" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   # The ThreadSanitizer build runs only the tests labelled for it.
   if(PENDULA_SANITIZE STREQUAL "thread" AND NOT "tsan" IN_LIST ARG_LABELS)
     return()
@@ -16,14 +26,42 @@ function(pendula_add_test name)
   if(ARG_NEEDS_BUNDLE)
     add_dependencies(${name} Pendula)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+
   set(_environment "PENDULA_BUNDLE=${PENDULA_BUNDLE_DIR}" "PENDULA_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
   # A cross build's tests run under its emulator (CMake puts it in front of
   # the command); the few cases the emulator cannot show skip themselves.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND _environment "PENDULA_EMULATED=1")
   endif()
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "${_environment}"
-    LABELS "${ARG_LABELS}")
+  set(_properties ENVIRONMENT "${_environment}" LABELS "${ARG_LABELS}")
+  if(ARG_TIMEOUT)
+    list(APPEND _properties TIMEOUT ${ARG_TIMEOUT})
+  endif()
+
+  if(ARG_ONE_ENTRY)
+    # --gtest_brief prints only the failures, each with its case's name.
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES ${_properties})
+    return()
+  endif()
+
+  # Listing the cases in a cross build starts the emulator: give it time.
+  gtest_discover_tests(${name}
+    TEST_PREFIX "${name}."
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    TEST_LIST ${name}_cases)
+  # The listed cases get their properties once they are known, from a file
+  # ctest reads after the list: gtest_discover_tests would split a property
+  # that holds a list (the environment) into separate arguments.
+  set(_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_case_properties.cmake")
+  file(WRITE "${_file}"
+    "if(${name}_cases)\n"
+    "  set_tests_properties(\${${name}_cases} PROPERTIES ENVIRONMENT [==[${_environment}]==]"
+    " LABELS [==[${ARG_LABELS}]==]")
+  if(ARG_TIMEOUT)
+    file(APPEND "${_file}" " TIMEOUT ${ARG_TIMEOUT}")
+  endif()
+  file(APPEND "${_file}" ")\nendif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_file}")
 endfunction()

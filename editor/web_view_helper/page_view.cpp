@@ -17,7 +17,6 @@ namespace lirex {
 
 namespace {
 
-constexpr const char* kScheme = "lirex-ui";
 // How often the plug's window is checked for viewability.
 constexpr guint kVisibilityCheckMs = 250;
 
@@ -109,10 +108,10 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
     : channel(channel), root(std::move(root)), parent(parent) {
   // Ephemeral: the page keeps nothing on disk between sessions.
   context = webkit_web_context_new_ephemeral();
-  webkit_web_context_register_uri_scheme(context, kScheme, &PageView::serve, this, nullptr);
+  webkit_web_context_register_uri_scheme(context, kUiScheme, &PageView::serve, this, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, kScheme);
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kScheme);
+  webkit_security_manager_register_uri_scheme_as_secure(security, kUiScheme);
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kUiScheme);
 
   contentManager = webkit_user_content_manager_new();
   g_signal_connect(contentManager, "script-message-received::lirex", G_CALLBACK(&PageView::onScriptMessage), this);
@@ -291,7 +290,8 @@ gboolean PageView::onDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision
   WebKitNavigationAction* action =
       webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const gchar* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (uri && g_str_has_prefix(uri, "lirex-ui:")) return FALSE;
+  const std::string ownScheme = std::string(kUiScheme) + ":";
+  if (uri && g_str_has_prefix(uri, ownScheme.c_str())) return FALSE;
   webkit_policy_decision_ignore(decision);
   return TRUE;
 }

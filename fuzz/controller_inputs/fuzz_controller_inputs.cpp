@@ -7,6 +7,7 @@
 #include "banks/hosted_bank_settings.h"
 #include "controller/lirex_controller.h"
 #include "diagnostics/ui_bundle_facts.h"
+#include "messages/message_ids.h"
 #include "sdk/hosting/host_objects.h"
 
 #include "public.sdk/source/common/memorystream.h"
@@ -71,7 +72,7 @@ lirex::LirexController& controller() {
 void notify(const char* id, const void* bytes, size_t size) {
   auto* message = new pendula::hosting::HostMessage();
   message->setMessageID(id);
-  message->getAttributes()->setBinary("json", bytes, static_cast<uint32>(size));
+  message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, bytes, static_cast<uint32>(size));
   controller().notify(message);
   message->release();
 }

@@ -5,12 +5,13 @@
 // exercised too. Nothing may crash or read outside the bytes, every message
 // the processor sends must have its form, and the state it then writes must
 // read back.
+#include "banks/staged_bank.h"
+#include "messages/message_ids.h"
 #include "processor/processor.h"
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
-#include "tools/harness/state_streams.h"
-#include "banks/staged_bank.h"
 #include "state/state_reader.h"
+#include "tools/harness/state_streams.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
@@ -57,7 +58,7 @@ class CheckingPeer : public IConnectionPoint {
   tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE {
     const void* data = nullptr;
     uint32 size = 0;
-    if (message->getAttributes()->getBinary("json", data, size) != kResultOk) std::abort();
+    if (message->getAttributes()->getBinary(lirex::message_id::kPayloadAttribute, data, size) != kResultOk) std::abort();
     const std::string payload(static_cast<const char*>(data), size);
     const std::string id = message->getMessageID();
     if (id == "lirex.runtimeBankResult") {
@@ -112,7 +113,7 @@ lirex::LirexProcessor& processor() {
 void notify(const char* id, const void* bytes, size_t size) {
   auto message = owned(new pendula::hosting::HostMessage());
   message->setMessageID(id);
-  message->getAttributes()->setBinary("json", bytes, static_cast<uint32>(size));
+  message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, bytes, static_cast<uint32>(size));
   const tresult result = processor().notify(message);
   if (std::strcmp(id, "lirex.stageResourceSlot") == 0 ? result != kResultFalse : result != kResultOk) std::abort();
 }

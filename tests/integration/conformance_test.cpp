@@ -32,7 +32,7 @@ using pendula::hosting::ProcessBuffers;
 
 namespace {
 
-constexpr ParamID kProgramChange = 0x3F010001;
+constexpr ParamID kProgramChange = lirex::kParamFactoryProgram;
 // Large enough for odd block sizes; small enough that a block of automation
 // at every frame for two parameters stays within the engine's queue.
 constexpr int32 kMaxBlock = 512;

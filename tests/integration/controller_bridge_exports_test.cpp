@@ -2,6 +2,7 @@
 // external diagnostic host drives them: a controller created through the
 // factory and connected to its processor, a sink for its messages, page
 // messages delivered by hand, the cadence ticked by hand.
+#include "ids/log_prefix.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/state_streams.h"
@@ -131,7 +132,7 @@ TEST_F(BridgeExportsTest, Refusals) {
   EXPECT_EQ(exports->deliver(controller, nullptr, 5), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(deliver("not json"), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "lirex-plugin-shell: malformed bridge message (8 bytes)\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(lirex::kLogPrefix) + "malformed bridge message (8 bytes)\n");
   EXPECT_TRUE(received.messages.empty());
 }
 

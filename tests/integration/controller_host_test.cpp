@@ -1,6 +1,7 @@
 // The edit controller as a host sees it: parameters, the factory program list
 // and its program-change parameter, MIDI mapping, its own state, and who the
 // host is.
+#include "messages/message_ids.h"
 #include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
@@ -22,7 +23,7 @@ using Kind = pendula::harness::RecordingComponentHandler::Kind;
 
 namespace {
 
-constexpr ParamID kProgramChange = 0x3F010001;
+constexpr ParamID kProgramChange = lirex::kParamFactoryProgram;
 
 class ControllerHostTest : public ::testing::Test {
  protected:
@@ -194,7 +195,7 @@ TEST(ControllerHostIdentity, ValidatorHostsAreRecognised) {
             kResultOk);
   auto* message = new pendula::hosting::HostMessage();
   message->setMessageID("lirex.diag.hostFacts");
-  message->getAttributes()->setBinary("json", facts, sizeof facts);
+  message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, facts, sizeof facts);
   EXPECT_EQ(connection->notify(message), kResultOk);
   message->release();
   connection->release();

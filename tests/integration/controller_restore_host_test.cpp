@@ -25,7 +25,7 @@ using Kind = pendula::harness::RecordingComponentHandler::Kind;
 
 namespace {
 
-constexpr ParamID kProgramChange = 0x3F010001;
+constexpr ParamID kProgramChange = lirex::kParamFactoryProgram;
 constexpr double kDeepSiren = 5.0 / 6;
 
 // A saved project: Deep Siren with saw and triangle oscillators in equal

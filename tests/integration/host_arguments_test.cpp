@@ -2,6 +2,7 @@
 // and beyond the edges of their tables and as non-finite numbers: each call
 // answers with a refusal or a clamped value, and none throws into the host
 // (an uncaught exception would end this test program).
+#include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 
@@ -25,7 +26,7 @@ using pendula::hosting::ProcessBuffers;
 
 namespace {
 
-constexpr ParamID kProgramChange = 0x3F010001;
+constexpr ParamID kProgramChange = lirex::kParamFactoryProgram;
 constexpr ParamID kUnknownId = 12345;
 constexpr int32 kParameters = 22;
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -218,7 +219,8 @@ TEST_F(HostArgumentsTest, ProcessTakesHostileValuesAndStaysFinite) {
   for (int block = 0; block < 8; ++block) {
     ParameterChanges changes;
     EventList events;
-    for (ParamID id : {ParamID{0}, ParamID{10}, ParamID{17}, kProgramChange, kUnknownId})
+    for (ParamID id : {ParamID{lirex::kParamOsc1Wave}, ParamID{lirex::kParamLfoRate}, ParamID{lirex::kParamMasterLevel},
+                        kProgramChange, kUnknownId})
       changes.add(id, offsets[block % 6], values[block % 6]);
     for (size_t i = 0; i < 5; ++i) {
       events.addNoteOn(offsets[(block + i) % 6], pitches[i], velocities[(block + i) % 5],

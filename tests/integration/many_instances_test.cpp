@@ -3,6 +3,7 @@
 // exactly as one instance alone; a 33rd gets no kernel instance, says so in
 // its health report, renders silence and disturbs no other; and destroying
 // one of the 32 lets the 33rd start.
+#include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/recording_peer.h"
@@ -31,7 +32,6 @@ constexpr double kRate = 48000;
 constexpr int32 kBlockFrames = 300;
 constexpr int kBlocks = 160;
 constexpr ParamID kOsc1Wave = 0;
-constexpr ParamID kMasterLevel = 17;
 
 // A processor loaded from the bundle with a recording peer in the
 // controller's place, to read the health reports it sends.
@@ -87,7 +87,7 @@ std::vector<float> renderPhrase(HostedPlugin& plugin, bool& ok) {
     if (block == 5) changes.add(kOsc1Wave, 77, 0.7);
     if (block == 9) {
       events.addNoteOff(10, 48);
-      changes.add(kMasterLevel, 0, 0.45);
+      changes.add(lirex::kParamMasterLevel, 0, 0.45);
     }
     if (block == 20) {
       events.addNoteOff(0, 55);

@@ -1,5 +1,6 @@
 #include "tools/harness/recording_peer.h"
 
+#include "messages/message_ids.h"
 #include "sdk/hosting/host_objects.h"
 
 #include "pluginterfaces/base/smartpointer.h"
@@ -19,7 +20,7 @@ tresult PLUGIN_API RecordingPeer::notify(IMessage* message) {
   if (IAttributeList* attributes = message->getAttributes()) {
     const void* data = nullptr;
     uint32 size = 0;
-    if (attributes->getBinary("json", data, size) == kResultOk) entry.json.emplace(static_cast<const char*>(data), size);
+    if (attributes->getBinary(lirex::message_id::kPayloadAttribute, data, size) == kResultOk) entry.json.emplace(static_cast<const char*>(data), size);
     int64 reset = 0;
     if (attributes->getInt("reset", reset) == kResultOk) entry.reset = reset;
   }
@@ -38,7 +39,7 @@ tresult sendToConnection(IConnectionPoint& to, const char* id, const std::option
                          std::optional<int64> reset) {
   auto message = owned(new hosting::HostMessage());
   message->setMessageID(id);
-  if (json) message->getAttributes()->setBinary("json", json->data(), static_cast<uint32>(json->size()));
+  if (json) message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, json->data(), static_cast<uint32>(json->size()));
   if (reset) message->getAttributes()->setInt("reset", *reset);
   return to.notify(message);
 }

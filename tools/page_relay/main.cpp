@@ -5,11 +5,11 @@
 // system chooses, printed as "listening <port>"): the page's messages arrive
 // by POST /post and the controller's leave through a long poll, GET /poll.
 // GET /calls lists what the host's component handler was told, GET
-// /catalogue the parameters as the host sees them, GET /controllerState the
-// controller's own state document, POST /quit ends the
-// relay; every other GET serves the bundle's UI files. Everything runs on
-// this one thread, which is also the controller's main thread and ticks its
-// cadence at 30 Hz.
+// /catalogue the parameters as the host sees them (the program-change one
+// marked), GET /controllerState the controller's own state document, POST
+// /quit ends the relay; every other GET serves the bundle's UI files.
+// Everything runs on this one thread, which is also the controller's main
+// thread and ticks its cadence at 30 Hz.
 #include "tools/harness/hosted_plugin.h"
 #include "tools/harness/state_streams.h"
 #include "tools/harness/vst_text.h"
@@ -94,6 +94,8 @@ std::string catalogueJson(IEditController* controller) {
     lirex::jsonAppendNumber(out, info.defaultNormalizedValue);
     out += ",\"defaultText\":";
     lirex::jsonAppendQuoted(out, pendula::harness::utf8FromVst(text));
+    out += ",\"programChange\":";
+    out += (info.flags & ParameterInfo::kIsProgramChange) ? "true" : "false";
     out += '}';
   }
   return out + "]";

@@ -148,7 +148,8 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
   assert.equal(await page.locator('[data-path="osc2.interval"] [role=slider]').getAttribute('aria-valuetext'), '12 st');
   assert.equal(await page.locator('#preset-select').textContent(), 'Octave Bloom');
   assert.equal(await page.locator('#preset-dirty').isHidden(), true);
-  const program = (await json('calls')).filter((c) => c.kind === 'performEdit' && c.id === 0x3f010001);
+  const programChange = (await json('catalogue')).find((p) => p.programChange).id;
+  const program = (await json('calls')).filter((c) => c.kind === 'performEdit' && c.id === programChange);
   assert.deepEqual(program.map((c) => c.value), [2 / 6]);
 
   // The key-focus notice is for the view; the controller lets it pass. The

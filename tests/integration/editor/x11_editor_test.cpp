@@ -3,6 +3,9 @@
 // controller, follows the host's sizes, and every way of failing shows a
 // notice without harming the host; opening and closing leaves nothing
 // behind. Screenshots land in x11_editor_artefacts/ beside the test.
+#include "editor/bridged_web_view_linux.h"
+#include "ids/log_prefix.h"
+#include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tests/integration/editor/xvfb_display.h"
 #include "tools/harness/hosted_plugin.h"
@@ -56,7 +59,7 @@ const auto* const kXServer = ::testing::AddGlobalTestEnvironment(new XServerEnvi
 // The host name carries a line feed and a tab: the controller's writers keep
 // them raw in the hello, and the page must still receive the message.
 const std::u16string kHostName = u"Line\nTab\tHost";
-constexpr Vst::ParamID kWaveParam = 0;  // osc1.wave, a list of 4: plain 1 or 2
+constexpr Vst::ParamID kWaveParam = lirex::kParamOsc1Wave;  // a list of 4: plain 1 or 2
 
 // A page that registers a throwing handler before its real one, posts
 // "lirex.ready" from a module script, and answers the hello by choosing
@@ -176,7 +179,7 @@ fs::path testBundle(const std::string& label, bool withHelper) {
   const fs::path bundle = root / "Pendula.vst3";
   fs::create_directories(bundle);
   fs::copy(bundlePath(), bundle, fs::copy_options::recursive);
-  if (!withHelper) fs::remove(bundle / "Contents" / "x86_64-linux" / "pendula-web-view");
+  if (!withHelper) fs::remove(bundle / "Contents" / "x86_64-linux" / lirex::kWebViewHelperName);
   const fs::path ui = bundle / "Contents" / "Resources" / "ui";
   fs::remove_all(ui);
   fs::create_directories(ui / "app");
@@ -473,7 +476,7 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view helper is missing"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view helper is missing"), std::string::npos) << said;
   EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   screenshot("notice-missing-helper");
   host.close();
@@ -484,7 +487,7 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
 // the dynamic loader ends it with status 127 before it says anything.
 TEST_F(X11Editor, AMissingWebEngineShowsANotice) {
   const fs::path bundlePath = bundle("noengine");
-  const fs::path helper = bundlePath / "Contents" / "x86_64-linux" / "pendula-web-view";
+  const fs::path helper = bundlePath / "Contents" / "x86_64-linux" / lirex::kWebViewHelperName;
   fs::remove(helper);
   std::ofstream(helper) << "#!/bin/sh\nexit 127\n";
   fs::permissions(helper, fs::perms::owner_all);
@@ -525,7 +528,7 @@ TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   host.runLoop->runUntil([&] { return host.embedded() && host.embedded()->id != 0 && descendants().empty(); }, 3s);
   host.runLoop->runFor(200ms);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find("lirex-plugin-shell: editor: the web view stopped (signal 9)"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view stopped (signal 9)"), std::string::npos) << said;
   EXPECT_TRUE(host.embedded()) << "no notice window";
   screenshot("notice-helper-died");
   EXPECT_TRUE(host.nothingLeftWithin(10s));

@@ -1,6 +1,7 @@
 // Sound packs as the controller handles them: every bank message of the page,
 // what reaches the processor, the processor's replies, bank presets applied
 // to the parameters, and the exact bank state texts the page receives.
+#include "params/param_ids.h"
 #include "tests/unit/banks/temp_folder.h"
 #include "tests/unit/controller/controller_fixture.h"
 
@@ -18,7 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr ParamID kOsc1Level = 3;
 constexpr const char* kDigest = "5f2b0c7e1d9a4386b0e2f1c3d4a5968778695a4b3c2d1e0f9a8b7c6d5e4f3a2b";
 constexpr const char* kUrl = "https://packs.invalid/drums.zip";
 
@@ -182,10 +182,10 @@ TEST_F(ControllerBanksTest, BankPresetsReachTheParametersAndThePage) {
   using Edit = std::tuple<Kind, ParamID, double>;
   std::vector<Edit> made;
   for (const auto& call : edits()) made.emplace_back(call.kind, call.id, call.kind == Kind::PerformEdit ? call.value : 0);
-  EXPECT_EQ(made, (std::vector<Edit>{{Kind::BeginEdit, kOsc1Level, 0},
-                                     {Kind::PerformEdit, kOsc1Level, 0.25},
-                                     {Kind::EndEdit, kOsc1Level, 0}}));
-  EXPECT_EQ(controller->getParamNormalized(kOsc1Level), 0.25);
+  EXPECT_EQ(made, (std::vector<Edit>{{Kind::BeginEdit, kParamOsc1Level, 0},
+                                     {Kind::PerformEdit, kParamOsc1Level, 0.25},
+                                     {Kind::EndEdit, kParamOsc1Level, 0}}));
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc1Level), 0.25);
 
   ASSERT_EQ(page.size(), 3u);
   EXPECT_EQ(page[0], R"({"type":"lirex.paramChanged","path":"osc1.level","value":0.25,"normalized":0.25})");

@@ -3,6 +3,7 @@
 #include "tests/unit/controller/controller_fixture.h"
 
 #include "ccmap/cc_map_json.h"
+#include "ids/log_prefix.h"
 #include "params/factory_presets.h"
 #include "params/param_ids.h"
 
@@ -63,11 +64,11 @@ TEST_F(ControllerTest, MalformedAndNoteMessagesOnlyWriteALine) {
     std::string line;
   } cases[] = {
       {R"({"type":"lirex.setParam","path":"osc2.interval","value":"7"})",
-       "lirex-plugin-shell: malformed bridge message (60 bytes)\n"},
-      {R"({"type":"lirex.ready"} x)", "lirex-plugin-shell: malformed bridge message (24 bytes)\n"},
-      {R"({"type":"lirex.noteOn","note":60.9})", "lirex-plugin-shell: bridge lirex.noteOn note=60\n"},
+       std::string(kLogPrefix) + "malformed bridge message (60 bytes)\n"},
+      {R"({"type":"lirex.ready"} x)", std::string(kLogPrefix) + "malformed bridge message (24 bytes)\n"},
+      {R"({"type":"lirex.noteOn","note":60.9})", std::string(kLogPrefix) + "bridge lirex.noteOn note=60\n"},
       {R"({"type":"lirex.noteOff","note":-1e300,"velocity":1})",
-       "lirex-plugin-shell: bridge lirex.noteOff note=-2147483648\n"},
+       std::string(kLogPrefix) + "bridge lirex.noteOff note=-2147483648\n"},
   };
   for (const auto& c : cases) {
     ::testing::internal::CaptureStderr();
@@ -91,7 +92,7 @@ TEST_F(ControllerTest, PageMessagesAndBankRepliesBeyondTheirLimit) {
     deliver(edit + std::string(kLimit - edit.size() + extra, ' '));
     const std::string line = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(edits().size(), extra ? 0u : 1u);
-    EXPECT_EQ(line, extra ? "lirex-plugin-shell: malformed bridge message (1048577 bytes)\n" : "");
+    EXPECT_EQ(line, extra ? std::string(kLogPrefix) + "malformed bridge message (1048577 bytes)\n" : std::string());
 
     const std::string longReply = reply + std::string(kLimit - reply.size() + extra, 'x');
     ASSERT_EQ(notifyFromProcessor("lirex.runtimeBankResult", longReply.data(), static_cast<uint32_t>(longReply.size())),

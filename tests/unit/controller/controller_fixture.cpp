@@ -1,5 +1,6 @@
 #include "tests/unit/controller/controller_fixture.h"
 
+#include "messages/message_ids.h"
 #include "tools/harness/state_streams.h"
 
 using namespace Steinberg;
@@ -32,7 +33,7 @@ void ControllerTest::TearDown() {
 tresult ControllerTest::notifyFromProcessor(const char* id, const void* bytes, uint32_t size) {
   auto* message = new pendula::hosting::HostMessage();
   message->setMessageID(id);
-  if (bytes) message->getAttributes()->setBinary("json", bytes, size);
+  if (bytes) message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, bytes, size);
   const tresult result = controller->notify(message);
   message->release();
   return result;

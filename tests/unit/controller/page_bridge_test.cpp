@@ -2,6 +2,7 @@
 #include "controller/page_bridge.h"
 
 #include "params/param_catalogue.h"
+#include "params/param_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_F(PageBridgeTest, WithoutASinkTheEchoIsStillConsumed) {
 
 TEST_F(PageBridgeTest, OnlyCatalogueParametersAreReported) {
   bridge.sendParamChanged(LIREX_PARAM_COUNT, 0.5);
-  bridge.reportParamChange(0x3F010001, 0.5);
+  bridge.reportParamChange(kParamFactoryProgram, 0.5);
   EXPECT_TRUE(sent.empty());
 }
 

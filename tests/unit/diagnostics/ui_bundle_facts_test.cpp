@@ -6,6 +6,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 namespace lirex {
 namespace {
@@ -51,10 +54,9 @@ class ManifestFile : public ::testing::Test {
  protected:
   void TearDown() override { std::filesystem::remove(path); }
   void write(const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
-  std::string path = (std::filesystem::temp_directory_path() /
-                      ("pendula-manifest-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                       ".json"))
-                         .string();
+  // One file per process: ctest runs the cases side by side.
+  std::string path =
+      (std::filesystem::temp_directory_path() / ("pendula-manifest-" + std::to_string(::getpid()) + ".json")).string();
 };
 
 TEST_F(ManifestFile, ReadsTheThreeFacts) {

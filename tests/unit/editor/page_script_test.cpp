@@ -102,7 +102,7 @@ TEST(PageDeliveryScript, TextThatIsNotUtf8IsDropped) {
 
 TEST(PageAddress, OneHostNamePerRoot) {
   EXPECT_EQ(uiStartPageAddress("/Library/Audio/Plug-Ins/VST3/Pendula.vst3/Contents/Resources/ui"),
-            "lirex-ui://bundle-564a1bbd39985ee3/index.html");
+            std::string(kUiScheme) + "://bundle-564a1bbd39985ee3/index.html");
   EXPECT_EQ(uiRootHash(""), 0x14650FB0739D0383ull);
   EXPECT_NE(uiStartPageAddress("/a/ui"), uiStartPageAddress("/b/ui"));
 }

@@ -2,6 +2,7 @@
 // types, size limits, and an editor refused for want of a UI bundle.
 #include "editor/editor_size.h"
 #include "editor/web_view_plug_view.h"
+#include "ids/log_prefix.h"
 
 #include "pluginterfaces/gui/iplugviewcontentscalesupport.h"
 
@@ -129,8 +130,8 @@ TEST(WebViewPlugView, NoEditorWithoutUiBundle) {
   EXPECT_EQ(createWebViewEditor(&host, kNoCadence, ""), nullptr);
   EXPECT_EQ(createWebViewEditor(nullptr, kNoCadence, "/some/ui/root"), nullptr);
   EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-            "lirex-plugin-shell: no UI bundle found; editor disabled\n"
-            "lirex-plugin-shell: no UI bundle found; editor disabled\n");
+            std::string(kLogPrefix) + "no UI bundle found; editor disabled\n" + kLogPrefix +
+                "no UI bundle found; editor disabled\n");
   EXPECT_EQ(host.errors, std::vector<std::string>{"no ui bundle in plugin"});
 }
 

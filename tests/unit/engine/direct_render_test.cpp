@@ -106,10 +106,10 @@ TEST_F(DirectRender, NormalizedChangesArriveAsPlainValuesAndBecomeTargets) {
   render(engine(), out, 256);
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 2u);
-  EXPECT_EQ(pushes[0].a, 6u);
+  EXPECT_EQ(pushes[0].a, kParamOsc2Interval);
   EXPECT_EQ(pushes[0].value, 6.0);
   EXPECT_EQ(pushes[0].frame, 0u);
-  EXPECT_EQ(pushes[1].a, 0u);
+  EXPECT_EQ(pushes[1].a, kParamOsc1Wave);
   EXPECT_EQ(pushes[1].value, 2.0);
   EXPECT_EQ(pushes[1].frame, 1u);
   EXPECT_EQ(engine().paramValue(kParamOsc2Interval), 6.0);
@@ -122,7 +122,7 @@ TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
   render(engine(), out, 256);
   std::vector<KernelCall> pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 1u);
-  EXPECT_EQ(pushes[0].a, 3u);
+  EXPECT_EQ(pushes[0].a, kParamOsc1Level);
   EXPECT_EQ(pushes[0].value, 0.5);
   EXPECT_EQ(pushes[0].frame, 0u);
 
@@ -132,7 +132,7 @@ TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
   render(engine(), out, 256);
   pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 1u);
-  EXPECT_EQ(pushes[0].a, 4u);
+  EXPECT_EQ(pushes[0].a, kParamOsc2On);
 
   // A new instance holds the defaults again: every changed target goes out.
   ASSERT_TRUE(engine().setup(48000, kBlock));
@@ -140,8 +140,8 @@ TEST_F(DirectRender, RestoredTargetsAreRepublishedOnceAtTheNextQuantum) {
   render(engine(), out, 64);
   pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 2u);
-  EXPECT_EQ(pushes[0].a, 3u);
-  EXPECT_EQ(pushes[1].a, 4u);
+  EXPECT_EQ(pushes[0].a, kParamOsc1Level);
+  EXPECT_EQ(pushes[1].a, kParamOsc2On);
 }
 
 TEST_F(DirectRender, ChangeQueuedAtTheBlockStartMasksTheRepublishOfItsParameter) {
@@ -153,23 +153,25 @@ TEST_F(DirectRender, ChangeQueuedAtTheBlockStartMasksTheRepublishOfItsParameter)
   render(engine(), out, 128);
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 3u);
-  EXPECT_EQ(pushes[0].a, 8u);  // republished
+  EXPECT_EQ(pushes[0].a, kParamOsc2Level);  // republished
   EXPECT_EQ(pushes[0].value, 0.25);
-  EXPECT_EQ(pushes[1].a, 3u);  // queued, at frame 0
+  EXPECT_EQ(pushes[1].a, kParamOsc1Level);  // queued, at frame 0
   EXPECT_EQ(pushes[1].value, 0.2);
-  EXPECT_EQ(pushes[2].a, 8u);
+  EXPECT_EQ(pushes[2].a, kParamOsc2Level);
   EXPECT_EQ(pushes[2].frame, 10u);
 }
 
 TEST_F(DirectRender, RefusedParameterValueIsOfferedAgainAtEveryQuantumUntilAccepted) {
-  f.kernel.refusesParameter = [](uint32_t index, double, int offered) { return index == 3 && offered < 3; };
+  f.kernel.refusesParameter = [](uint32_t index, double, int offered) {
+    return index == kParamOsc1Level && offered < 3;
+  };
   engine().setParamValue(kParamOsc1Level, 0.5);
   OutputBuffers out(2, kBlock);
   render(engine(), out, kBlock);  // four quanta: refused, refused, refused, accepted
   const std::vector<KernelCall> pushes = f.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 4u);
   for (size_t i = 0; i < pushes.size(); ++i) {
-    EXPECT_EQ(pushes[i].a, 3u);
+    EXPECT_EQ(pushes[i].a, kParamOsc1Level);
     EXPECT_EQ(pushes[i].accepted, i == 3) << i;
   }
   f.kernel.clearCalls();

@@ -77,7 +77,9 @@ uint64_t allocationsWhileSharing(KernelEngine& engine, FakeKernel& kernel,
 TEST(EngineRealtime, DirectPathAllocatesNothing) {
   FakeEngine f;
   ASSERT_TRUE(f.engine->setup(48000, kMaxBlock));
-  f.kernel.refusesParameter = [](uint32_t index, double, int offered) { return index == 5 && offered % 3 == 0; };
+  f.kernel.refusesParameter = [](uint32_t index, double, int offered) {
+    return index == kParamOsc2Wave && offered % 3 == 0;
+  };
   EXPECT_EQ(allocationsWhileSharing(*f.engine, f.kernel, [&](int round) {
               // Alternate failing quanta and refused notes.
               f.kernel.refuseNotes = round % 2 == 1;

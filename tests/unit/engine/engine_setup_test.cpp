@@ -3,6 +3,7 @@
 // operations that restore state.
 #include "tests/unit/engine/engine_test_support.h"
 
+#include "ids/log_prefix.h"
 #include "params/param_ids.h"
 
 #include <gtest/gtest.h>
@@ -37,7 +38,7 @@ TEST(HostFormat, RatesBecomeReducedFractions) {
 
 TEST(EngineSetup, RejectedFormatsLeaveTheConfigurationAndWriteTheStandardErrorLines) {
   const std::string ceiling =
-      "lirex-plugin-shell: maxBlockFrames exceeds the 16384-frame ceiling; render long fixtures as a LOOP of "
+      std::string(kLogPrefix) + "maxBlockFrames exceeds the 16384-frame ceiling; render long fixtures as a LOOP of "
       "<=16384-frame blocks rather than declaring the whole fixture as one block\n";
   struct Case {
     double rate;
@@ -45,11 +46,11 @@ TEST(EngineSetup, RejectedFormatsLeaveTheConfigurationAndWriteTheStandardErrorLi
     std::string stderrText;
   };
   const Case cases[] = {
-      {0.0, 512, "lirex-plugin-shell: rejected host format (sampleRate=0, maxBlockFrames=512)\n"},
+      {0.0, 512, std::string(kLogPrefix) + "rejected host format (sampleRate=0, maxBlockFrames=512)\n"},
       {std::numeric_limits<double>::quiet_NaN(), 512,
-       "lirex-plugin-shell: rejected host format (sampleRate=nan, maxBlockFrames=512)\n"},
-      {48000.0, 16385, "lirex-plugin-shell: rejected host format (sampleRate=48000, maxBlockFrames=16385)\n" + ceiling},
-      {44100.0, 0, "lirex-plugin-shell: rejected host format (sampleRate=44100, maxBlockFrames=0)\n"},
+       std::string(kLogPrefix) + "rejected host format (sampleRate=nan, maxBlockFrames=512)\n"},
+      {48000.0, 16385, std::string(kLogPrefix) + "rejected host format (sampleRate=48000, maxBlockFrames=16385)\n" + ceiling},
+      {44100.0, 0, std::string(kLogPrefix) + "rejected host format (sampleRate=44100, maxBlockFrames=0)\n"},
   };
   for (const Case& c : cases) {
     FakeEngine f;
@@ -171,7 +172,7 @@ TEST(EngineSetup, UnusableKernelsAreReported) {
     f.kernel.inputViewMissing = c.inputViewMissing;
     CaptureStderr();
     EXPECT_FALSE(f.engine->setup(44100, 512)) << c.name;
-    EXPECT_EQ(GetCapturedStderr(), "lirex-plugin-shell: kernel setup failed at 44100 Hz\n") << c.name;
+    EXPECT_EQ(GetCapturedStderr(), std::string(kLogPrefix) + "kernel setup failed at 44100 Hz\n") << c.name;
     EXPECT_FALSE(f.engine->kernelReady()) << c.name;
     const lirex_runtime_diagnostic_ring& ring = f.engine->diagnostics();
     ASSERT_EQ(ring.count, c.codes.size()) << c.name;
@@ -218,7 +219,7 @@ TEST(EngineSetup, TrapSinkReportsTheMessageAndMarksTheProcess) {
   const uint8_t payload[] = {'b', 'a', 'd', ' ', 's', 't', 'a', 't', 'e', '!', '!'};
   CaptureStderr();
   FakeKernel::installedSink()(nullptr, payload, 9, 42);  // length-limited: no terminator
-  EXPECT_EQ(GetCapturedStderr(), "lirex-plugin-shell: quarc trap: bad state\n");
+  EXPECT_EQ(GetCapturedStderr(), std::string(kLogPrefix) + "quarc trap: bad state\n");
   EXPECT_TRUE(KernelEngine::kernelTrapped());
 }
 

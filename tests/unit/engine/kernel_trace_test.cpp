@@ -12,10 +12,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace lirex::testing {
 namespace {
 
-const std::string kTracePath = ::testing::TempDir() + "pendula_kernel_trace_test.txt";
+// One file per process: ctest runs the cases side by side, each in its own.
+const std::string kTracePath =
+    ::testing::TempDir() + "pendula_kernel_trace_test_" + std::to_string(::getpid()) + ".txt";
 const bool kTraceSwitchedOn = [] {
   std::remove(kTracePath.c_str());
   return setenv("LIREX_KERNEL_TRACE", kTracePath.c_str(), 1) == 0;
@@ -37,7 +41,9 @@ std::string pointer(const void* p) {
 TEST(KernelTrace, SetupQuantaAndEveryPushOfADirectBlock) {
   ASSERT_TRUE(kTraceSwitchedOn);
   FakeEngine f;
-  f.kernel.refusesParameter = [](uint32_t index, double, int offered) { return index == 6 && offered == 0; };
+  f.kernel.refusesParameter = [](uint32_t index, double, int offered) {
+    return index == kParamOsc2Interval && offered == 0;
+  };
   ASSERT_TRUE(f.engine->setup(48000, 512));
   f.engine->setParamValue(kParamOsc1Level, 0.5);
   f.engine->pushParamNormalized(kParamOsc2Interval, 0.75, 5);

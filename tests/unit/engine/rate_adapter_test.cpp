@@ -146,8 +146,8 @@ TEST(RateAdapter, ChangeAtTheStreamStartMasksItsRepublish) {
   render(*a.engine, out, 256);
   const std::vector<KernelCall> pushes = a.kernel.parameterPushes();
   ASSERT_EQ(pushes.size(), 2u);
-  EXPECT_EQ(pushes[0].a, 8u);
-  EXPECT_EQ(pushes[1].a, 3u);
+  EXPECT_EQ(pushes[0].a, kParamOsc2Level);
+  EXPECT_EQ(pushes[1].a, kParamOsc1Level);
   EXPECT_EQ(pushes[1].value, 0.2);
   EXPECT_EQ(pushes[1].frame, 0u);
   EXPECT_EQ(a.engine->paramValue(kParamOsc1Level), 0.2);

@@ -6,6 +6,7 @@
 // state must have reached the kernel before the first quantum of the next
 // block renders.
 #include "params/param_catalogue.h"
+#include "params/param_ids.h"
 #include "processor/processor.h"
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
@@ -30,7 +31,7 @@ namespace lirex {
 namespace {
 
 constexpr int32 kMaxBlock = 4096;
-constexpr uint32 kOscLevel = 3;  // osc1.level: set only by restored states here
+constexpr uint32 kOscLevel = kParamOsc1Level;  // set only by restored states here
 // Both threads go on until each has done at least this much.
 constexpr int kMinimumRestores = 300;
 constexpr int kMinimumRounds = 100;

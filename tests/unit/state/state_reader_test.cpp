@@ -12,9 +12,6 @@
 namespace lirex {
 namespace {
 
-constexpr int kLevel = 17;  // master.level
-constexpr int kWave = 0;    // osc1.wave
-
 bool parse(std::string_view text, StateChunk& chunk) {
   const testing::ExactText exact(text);
   return parseStateJson(exact.data(), exact.size(), chunk);
@@ -68,17 +65,17 @@ TEST(StateReader, AcceptedDocumentsTable) {
       {"params literals, null and unknown ids",
        "{\"params\":{\"master.level\":true,\"osc1.wave\":null,\"x\":5,\"osc1.octave\":+1,\"osc1.detune\":{\"a\":[]}}}",
        [](const StateChunk& c) {
-         EXPECT_EQ(c.params[kLevel], 1.0);
-         EXPECT_FALSE(c.params[kWave]);
+         EXPECT_EQ(c.params[kParamMasterLevel], 1.0);
+         EXPECT_FALSE(c.params[kParamOsc1Wave]);
          EXPECT_EQ(c.params[kParamOsc1Octave], 1.0);
          EXPECT_FALSE(c.params[kParamOsc1Detune]);
        }},
       {"false reads as zero", "{\"params\":{\"master.level\":false}}",
        [](const StateChunk& c) {
-         EXPECT_EQ(c.params[kLevel], 0.0);
+         EXPECT_EQ(c.params[kParamMasterLevel], 0.0);
        }},
       {"non-finite parameter values are ignored", "{\"params\":{\"master.level\":1e999,\"osc1.wave\":nan}}",
-       [](const StateChunk& c) { EXPECT_FALSE(c.params[kLevel] || c.params[kWave]); }},
+       [](const StateChunk& c) { EXPECT_FALSE(c.params[kParamMasterLevel] || c.params[kParamOsc1Wave]); }},
       {"null sub-documents store nothing", "{\"bank\":null,\"sampler\":[],\"authoredState\":1,\"ccMap\":7}",
        [](const StateChunk& c) {
          EXPECT_FALSE(c.bank || c.padOverrides || c.authored || c.ccMap);
