@@ -7,7 +7,7 @@
 #include "banks/hosted_bank_settings.h"
 #include "controller/lirex_controller.h"
 #include "diagnostics/ui_bundle_facts.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "sdk/hosting/host_objects.h"
 
 #include "public.sdk/source/common/memorystream.h"

@@ -5,9 +5,9 @@
 // exercised too. Nothing may crash or read outside the bytes, every message
 // the processor sends must have its form, and the state it then writes must
 // read back.
-#include "banks/staged_bank.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/processor.h"
+#include "records/staged_bank.h"
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
 #include "state/state_reader.h"

@@ -1,7 +1,7 @@
 // The edit controller as a host sees it: parameters, the factory program list
 // and its program-change parameter, MIDI mapping, its own state, and who the
 // host is.
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "params/param_ids.h"
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"

@@ -1,6 +1,6 @@
 #include "tools/harness/recording_peer.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "sdk/hosting/host_objects.h"
 
 #include "pluginterfaces/base/smartpointer.h"

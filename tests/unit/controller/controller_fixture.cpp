@@ -1,6 +1,6 @@
 #include "tests/unit/controller/controller_fixture.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "tools/harness/state_streams.h"
 
 using namespace Steinberg;
