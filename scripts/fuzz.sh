@@ -54,11 +54,13 @@ if [ "$runs" -eq 0 ]; then
     mkdir -p "$work"
     log="$work.log"
     echo "-- fuzz_$target: ${seconds}s"
+    # A crashing, leaking or slow input is written into the build folder,
+    # never into the folder the script was started from.
     # shellcheck disable=SC2046
-    if ! "$binary" $(target_flags "$target") -max_total_time="$seconds" -print_final_stats=1 "$work" "$corpus" \
-        >"$log" 2>&1; then
+    if ! "$binary" $(target_flags "$target") -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$root/build-fuzz/fuzz/$target/" "$work" "$corpus" >"$log" 2>&1; then
       tail -n 60 "$log"
-      echo "fuzz_$target failed (reproducer in $root/build-fuzz/fuzz/$target or the current folder)"
+      echo "fuzz_$target failed (reproducer in $root/build-fuzz/fuzz/$target)"
       exit 1
     fi
     grep -E "^stat::number_of_executed_units" "$log" || true

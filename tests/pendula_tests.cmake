@@ -1,19 +1,16 @@
 # pendula_add_test(<name> SOURCES <files...> LIBRARIES <libs...> [LABELS <labels...>] [TIMEOUT <seconds>]
-#                  [NEEDS_BUNDLE] [ONE_ENTRY])
+#                  [NEEDS_BUNDLE])
 # One GoogleTest executable. Each of its cases becomes a CTest test of its
 # own, <name>.<Suite>.<Case>, so that a failure names its case; the cases
 # are listed when ctest starts (the executable runs with --gtest_list_tests,
 # under the emulator in a cross build), never while building, so that cross
 # and sanitizer builds list them the same way. Label a test "tsan" when it
 # exercises threads meeting, so the ThreadSanitizer build runs it;
-# NEEDS_BUNDLE when it loads the built bundle. ONE_ENTRY keeps an executable
-# whose cases share an expensive setup (a display server started once for
-# all of them) as one CTest test that runs all its cases in one process; its
-# output on failure still names each failed case.
+# NEEDS_BUNDLE when it loads the built bundle. TIMEOUT applies to each case.
 include(GoogleTest)
 
 function(pendula_add_test name)
-  cmake_parse_arguments(ARG "NEEDS_BUNDLE;ONE_ENTRY" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "NEEDS_BUNDLE" "TIMEOUT" "SOURCES;LIBRARIES;LABELS" ${ARGN})
   # The ThreadSanitizer build runs only the tests labelled for it.
   if(PENDULA_SANITIZE STREQUAL "thread" AND NOT "tsan" IN_LIST ARG_LABELS)
     return()
@@ -32,17 +29,6 @@ function(pendula_add_test name)
   # the command); the few cases the emulator cannot show skip themselves.
   if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND _environment "PENDULA_EMULATED=1")
-  endif()
-  set(_properties ENVIRONMENT "${_environment}" LABELS "${ARG_LABELS}")
-  if(ARG_TIMEOUT)
-    list(APPEND _properties TIMEOUT ${ARG_TIMEOUT})
-  endif()
-
-  if(ARG_ONE_ENTRY)
-    # --gtest_brief prints only the failures, each with its case's name.
-    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-    set_tests_properties(${name} PROPERTIES ${_properties})
-    return()
   endif()
 
   # Listing the cases in a cross build starts the emulator: give it time.
