@@ -51,12 +51,12 @@ void appendUnicodeEscape(std::string& out, const char* backslashes, unsigned val
 }  // namespace
 
 const std::string& pageHostScript() {
-  static const std::string script = R"JS((function () {
+  static const std::string script = std::string(R"JS((function () {
   if (window.lirexHost) return;
   var handlers = [];
   window.lirexHost = {
     postMessage: function (message) {
-      window.webkit.messageHandlers.lirex.postMessage(JSON.stringify(message));
+      window.webkit.messageHandlers.)JS") + kPageMessageHandlerName + R"JS(.postMessage(JSON.stringify(message));
     },
     onMessage: function (handler) {
       handlers.push(handler);

@@ -114,7 +114,8 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, kUiScheme);
 
   contentManager = webkit_user_content_manager_new();
-  g_signal_connect(contentManager, "script-message-received::lirex", G_CALLBACK(&PageView::onScriptMessage), this);
+  const std::string received = std::string("script-message-received::") + kPageMessageHandlerName;
+  g_signal_connect(contentManager, received.c_str(), G_CALLBACK(&PageView::onScriptMessage), this);
   webkit_user_content_manager_register_script_message_handler(contentManager, kPageMessageHandlerName);
   WebKitUserScript* script =
       webkit_user_script_new(pageHostScript().c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

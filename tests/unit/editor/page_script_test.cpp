@@ -34,11 +34,11 @@ std::string runInNode(const std::string& script) {
   return output;
 }
 
-// A window whose "lirex" handler prints what the page posts, and the page
+// A window whose message handler prints what the page posts, and the page
 // object on it.
 std::string pageWith(const std::string& body) {
-  return "var window = {webkit: {messageHandlers: {lirex: {postMessage: function (t) {"
-         " console.log('posted ' + t); }}}}};\n"
+  return std::string("var window = {webkit: {messageHandlers: {") + kPageMessageHandlerName +
+         ": {postMessage: function (t) { console.log('posted ' + t); }}}}};\n"
          "console.error = function (e) { console.log('console.error ' + e.message); };\n" +
          pageHostScript() + "\n" + body;
 }
