@@ -62,7 +62,7 @@ extern "C" void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* ro
   // and a failure here leaves nothing half built.
   NSString* handlerName = platformString(lirex::kPageMessageHandlerName);
   NSString* hostScript = platformString(lirex::pageHostScript());
-  NSString* scheme = platformString(kUiScheme);
+  NSString* scheme = platformString(lirex::kUiScheme);
   const char* rootText = root.UTF8String;
   NSString* address = rootText ? platformString(lirex::uiStartPageAddress(rootText)) : nil;
   NSURL* startPage = address ? [NSURL URLWithString:address] : nil;
