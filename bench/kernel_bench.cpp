@@ -8,7 +8,7 @@
 // set to its default so that only the cost of the changes varies with N.
 // Reported per benchmark: realtime_x (seconds of audio rendered per second
 // of CPU time) and voice_frame (CPU time per voice and frame).
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "kernel/parameter_table.h"
 #include "kernel/vector_route.h"
 #include "params/param_ids.h"
