@@ -3,9 +3,11 @@
 // (and for the sine also on the level and on the pan).
 // "kernel/" runs the widest vector route the CPU has (vector_route.h);
 // "kernel-sse2/" and "kernel-scalar/" force the narrower ones available.
-// "kernel-automation/N" renders the sine patch with N parameter changes per
-// quantum, spread over its frames and cycling through every parameter, each
-// set to its default so that only the cost of the changes varies with N.
+// "kernel-automation-spread/N" renders the sine patch with N parameter
+// changes per quantum spread evenly over its frames (so the quantum is
+// rendered in N segments), "kernel-automation-at-start/N" with all N at its
+// first frame; the changes cycle through every parameter, each set to its
+// default, so that only the cost of the changes varies with N.
 // Reported per benchmark: realtime_x (seconds of audio rendered per second
 // of CPU time) and voice_frame (CPU time per voice and frame).
 #include "abi/kernel_abi.h"
@@ -80,7 +82,7 @@ void renderKernel(benchmark::State& state, int wave, uint32_t lfoTarget, pendula
   setCounters(state);
 }
 
-void automateKernel(benchmark::State& state) {
+void automateKernel(benchmark::State& state, bool spread) {
   using pendula::kernel::kParameterDefaults;
   using pendula::kernel::PARAMETER_COUNT;
   const auto points = static_cast<uint32_t>(state.range(0));
@@ -91,8 +93,8 @@ void automateKernel(benchmark::State& state) {
   for (auto _ : state) {
     for (uint32_t point = 0; point < points; ++point) {
       const uint32_t index = point % PARAMETER_COUNT;
-      PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_PARAMETER, point * kQuantum / points, index,
-                                        kParameterDefaults[index]);
+      const uint32_t frame = spread ? point * kQuantum / points : 0;
+      PENDULA_KERNEL_SYMBOL(push_event)(handle, PENDULA_KERNEL_EVENT_PARAMETER, frame, index, kParameterDefaults[index]);
     }
     benchmark::DoNotOptimize(PENDULA_KERNEL_SYMBOL(process)(handle, kQuantum));
     benchmark::DoNotOptimize(output[kQuantum - 1]);
@@ -151,7 +153,12 @@ const bool registered = [] {
     benchmark::RegisterBenchmark((std::string("oracle/") + patch.name).c_str(),
                                  [=](benchmark::State& state) { renderOracle(state, wave, lfo); });
   }
-  benchmark::RegisterBenchmark("kernel-automation", automateKernel)->Arg(0)->Arg(16)->Arg(PENDULA_KERNEL_EVENT_CAPACITY);
+  for (const bool spread : {true, false})
+    benchmark::RegisterBenchmark(spread ? "kernel-automation-spread" : "kernel-automation-at-start",
+                                 [=](benchmark::State& state) { automateKernel(state, spread); })
+        ->Arg(0)
+        ->Arg(16)
+        ->Arg(PENDULA_KERNEL_EVENT_CAPACITY);
   return true;
 }();
 
