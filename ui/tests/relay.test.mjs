@@ -6,9 +6,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { launchBrowser, openPage } from './support.mjs';
-import { PARAMS, KIND_CONTINUOUS, normalize, settle } from '../page/js/catalogue.js';
-import { readoutText } from '../page/js/value_text.js';
+import { launchBrowser, openPage, pageModule } from './support.mjs';
+
+const { PARAMS, KIND_CONTINUOUS, normalize, denormalize, settle } = await pageModule('catalogue.js');
+const { readoutText, parseTypedValue } = await pageModule('value_text.js');
 
 const relayPath = process.env.PENDULA_PAGE_RELAY;
 const bundle = process.env.PENDULA_BUNDLE;
@@ -96,6 +97,29 @@ test('the page catalogue is the plug-in\'s, value texts included', { skip }, asy
     // switch's is the page's readout.
     if (p.kind === KIND_CONTINUOUS) assert.equal(Number(catalogue[i].defaultText), settle(p, p.def), p.path);
     else assert.equal(catalogue[i].defaultText, readoutText(p, p.def), p.path);
+  }
+});
+
+// The relay asks the controller for each parameter over a table of values
+// (an even grid that meets every half step, values off it, the default, each
+// also as a float): its plain value, its text, the plain value back to
+// normalized, the text read back, and plain values outside the range. The
+// page must land on the same doubles and show the same texts.
+test('the page converts and reads values as the plug-in does, over a table of values', { skip }, async () => {
+  const conversions = (await json('conversions')).filter((c) => c.id < PARAMS.length);
+  assert.deepEqual(conversions.map((c) => c.id), PARAMS.map((p, i) => i));
+  for (const [i, p] of PARAMS.entries()) {
+    const { samples, plainSamples } = conversions[i];
+    assert.ok(samples.length > 50, p.path);
+    for (const s of samples) {
+      const where = `${p.path} at ${s.normalized}`;
+      assert.ok(Object.is(denormalize(p, s.normalized), s.plain), `${where}: plain ${denormalize(p, s.normalized)}, plug-in ${s.plain}`);
+      assert.ok(Object.is(normalize(p, s.plain), s.renormalized), `${where}: normalized ${normalize(p, s.plain)}, plug-in ${s.renormalized}`);
+      if (p.kind === KIND_CONTINUOUS) assert.ok(Object.is(Number(s.text), s.plain), `${where}: text ${s.text}`);
+      else assert.equal(readoutText(p, s.plain), s.text, where);
+      assert.equal(parseTypedValue(p, s.text), s.typedPlain, `${where}: typed ${s.text}`);
+    }
+    for (const s of plainSamples) assert.ok(Object.is(normalize(p, s.plain), s.normalized), `${p.path} plain ${s.plain}`);
   }
 });
 
