@@ -190,3 +190,47 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
   assert.deepEqual(errors, []);
   await context.close();
 });
+
+// The page's modified mark follows the controller's rule: after a preset and
+// a typed value, the page that made the edit and a page opened afterwards
+// (whose hello carries the controller's own verdict) agree with it.
+test('the page marks a preset modified exactly when the controller does', { skip }, async () => {
+  const openConnected = async () => {
+    const opened = await openPage(browser, base, { hostScript: RELAY_HOST });
+    await opened.page.waitForSelector('html[data-connected=true]');
+    return opened;
+  };
+  const closed = async ({ context, errors }) => {
+    assert.deepEqual(errors, []);
+    await context.close();
+    // The closed page's held poll is answered (into nothing) before the next page asks.
+    await new Promise((r) => setTimeout(r, 400));
+  };
+  let opened = await openConnected();
+  const before = await opened.page.evaluate(() => window.__delivered.length);
+  await opened.page.locator('#preset-select').click();
+  await opened.page.getByRole('option', { name: 'Deep Siren' }).click();
+  await until(async () => (await opened.page.evaluate((from) => window.__delivered.slice(from)
+    .filter((m) => m.type === 'lirex.paramChanged').length, before)) >= 21, 'the preset\'s values');
+  await opened.page.waitForTimeout(150);
+
+  // Below single precision of the normalized value, then above it, then back
+  // ("5.50", since the field's own "5.5" left as it is sends nothing).
+  const verdicts = [];
+  for (const typed of ['5.5000001', '5.501', '5.50']) {
+    await opened.page.locator('[data-path="lfo1.rate"] .value-readout').click();
+    await opened.page.locator('[data-path="lfo1.rate"] .value-field').fill(typed);
+    await opened.page.keyboard.press('Enter');
+    await opened.page.waitForTimeout(100);
+    const pageDirty = await opened.page.evaluate(() => document.documentElement.dataset.presetDirty);
+    await closed(opened);
+    opened = await openConnected();
+    const hello = await opened.page.evaluate(() => window.__delivered.find((m) => m.type === 'lirex.hello'));
+    assert.equal(hello.presetState.currentId, 'factory-6', typed);
+    assert.equal(pageDirty, String(hello.presetState.dirty), `typed ${typed}`);
+    assert.equal(await opened.page.evaluate(() => document.documentElement.dataset.presetDirty), pageDirty, typed);
+    verdicts.push(hello.presetState.dirty);
+  }
+  assert.deepEqual(verdicts, [false, true, false]);
+  await closed(opened);
+});
