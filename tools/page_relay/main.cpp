@@ -18,7 +18,7 @@
 #include "tools/page_relay/loopback_http.h"
 #include "tools/page_relay/parameter_conversions.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <chrono>
 #include <cstdio>
