@@ -5,11 +5,11 @@
 // text, which JavaScript reads back as the same double.
 //
 // usage: pendula-page-facts <output file>
-#include "banks/sampler_pad_overrides.h"
+#include "json/json_writer.h"
 #include "kernel/just_ratios.h"
 #include "params/factory_presets.h"
 #include "params/param_catalogue.h"
-#include "state/json_writer.h"
+#include "records/sampler_pad_overrides.h"
 
 #include <cstdio>
 #include <fstream>

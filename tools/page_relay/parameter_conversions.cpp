@@ -2,7 +2,7 @@
 
 #include "tools/harness/vst_text.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <vector>
 
