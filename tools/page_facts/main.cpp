@@ -33,45 +33,62 @@ void appendMember(std::string& out, const char* name, const char* text) {
   jsonAppendQuoted(out, text);
 }
 
-void appendParams(std::string& out) {
-  out += "\n// The parameters in catalogue order (a parameter's ID is its index).\n";
-  out += "export const PARAM_FACTS = [\n";
-  for (const lirex_param_desc& desc : LIREX_PARAMS) {
-    out += "  {\"path\":";
-    jsonAppendQuoted(out, desc.path);
-    appendMember(out, "title", desc.title);
-    appendMember(out, "group", desc.group);
-    appendMember(out, "kind", desc.kind);
-    appendMember(out, "min", desc.min);
-    appendMember(out, "max", desc.max);
-    appendMember(out, "step", desc.step);
-    appendMember(out, "def", desc.default_plain);
-    appendMember(out, "unit", desc.unit ? desc.unit : "");
-    out += ",\"options\":[";
-    for (int32_t i = 0; i < desc.option_count; ++i) {
-      if (i) out += ',';
-      jsonAppendQuoted(out, desc.options[i]);
-    }
-    out += "]},\n";
+// "[a,b,...]" with each element written by writeElement(i).
+template <typename WriteElement>
+void appendList(std::string& out, size_t count, WriteElement writeElement) {
+  out += '[';
+  for (size_t i = 0; i < count; ++i) {
+    if (i) out += ',';
+    writeElement(i);
+  }
+  out += ']';
+}
+
+// One exported table, one object per row: writeRow writes the row's members
+// after its opening brace, the first without a leading comma.
+template <typename Row, size_t N, typename WriteRow>
+void appendTable(std::string& out, const char* comment, const char* name, const Row (&rows)[N], WriteRow writeRow) {
+  out += "\n";
+  out += comment;
+  out += "export const ";
+  out += name;
+  out += " = [\n";
+  for (const Row& row : rows) {
+    out += "  {";
+    writeRow(row);
+    out += "},\n";
   }
   out += "];\n";
 }
 
+void appendParams(std::string& out) {
+  appendTable(out, "// The parameters in catalogue order (a parameter's ID is its index).\n", "PARAM_FACTS", LIREX_PARAMS,
+              [&](const lirex_param_desc& desc) {
+                out += "\"path\":";
+                jsonAppendQuoted(out, desc.path);
+                appendMember(out, "title", desc.title);
+                appendMember(out, "group", desc.group);
+                appendMember(out, "kind", desc.kind);
+                appendMember(out, "min", desc.min);
+                appendMember(out, "max", desc.max);
+                appendMember(out, "step", desc.step);
+                appendMember(out, "def", desc.default_plain);
+                appendMember(out, "unit", desc.unit ? desc.unit : "");
+                out += ",\"options\":";
+                appendList(out, static_cast<size_t>(desc.option_count),
+                           [&](size_t i) { jsonAppendQuoted(out, desc.options[i]); });
+              });
+}
+
 void appendFactoryPresets(std::string& out) {
-  out += "\n// The factory presets: one normalized value per parameter, in catalogue order.\n";
-  out += "export const FACTORY_PRESET_FACTS = [\n";
-  for (const lirex_factory_preset& preset : LIREX_FACTORY_PRESETS) {
-    out += "  {\"id\":";
-    jsonAppendQuoted(out, preset.id);
-    appendMember(out, "name", preset.name);
-    out += ",\"normalized\":[";
-    for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i) {
-      if (i) out += ',';
-      jsonAppendNumber(out, preset.normalized_values[i]);
-    }
-    out += "]},\n";
-  }
-  out += "];\n";
+  appendTable(out, "// The factory presets: one normalized value per parameter, in catalogue order.\n",
+              "FACTORY_PRESET_FACTS", LIREX_FACTORY_PRESETS, [&](const lirex_factory_preset& preset) {
+                out += "\"id\":";
+                jsonAppendQuoted(out, preset.id);
+                appendMember(out, "name", preset.name);
+                out += ",\"normalized\":";
+                appendList(out, LIREX_PARAM_COUNT, [&](size_t i) { jsonAppendNumber(out, preset.normalized_values[i]); });
+              });
 }
 
 const char* ruleName(SamplerPadValueRule rule) {
@@ -84,18 +101,16 @@ const char* ruleName(SamplerPadValueRule rule) {
 }
 
 void appendPadFields(std::string& out) {
-  out += "\n// The fields a pad override may set, with their inclusive ranges and rules\n";
-  out += "// (\"range\": any number, \"whole\": a whole number, \"flag\": 0 or 1).\n";
-  out += "export const PAD_FIELD_FACTS = [\n";
-  for (const SamplerPadFieldDesc& field : SAMPLER_PAD_FIELDS) {
-    out += "  {\"key\":";
-    jsonAppendQuoted(out, field.key);
-    appendMember(out, "min", field.min);
-    appendMember(out, "max", field.max);
-    appendMember(out, "rule", ruleName(field.rule));
-    out += "},\n";
-  }
-  out += "];\n";
+  appendTable(out,
+              "// The fields a pad override may set, with their inclusive ranges and rules\n"
+              "// (\"range\": any number, \"whole\": a whole number, \"flag\": 0 or 1).\n",
+              "PAD_FIELD_FACTS", SAMPLER_PAD_FIELDS, [&](const SamplerPadFieldDesc& field) {
+                out += "\"key\":";
+                jsonAppendQuoted(out, field.key);
+                appendMember(out, "min", field.min);
+                appendMember(out, "max", field.max);
+                appendMember(out, "rule", ruleName(field.rule));
+              });
   out += "export const MAX_PAD_KEY_BYTES = ";
   jsonAppendNumber(out, static_cast<double>(kMaxSamplerPadKeyBytes));
   out += ";\n";
@@ -103,13 +118,12 @@ void appendPadFields(std::string& out) {
 
 void appendJustRatios(std::string& out) {
   out += "\n// Just ratios by scale degree above the tonic, as [numerator, denominator].\n";
-  out += "export const JUST_RATIOS = [";
-  for (size_t i = 0; i < pendula::kernel::kJustRatios.size(); ++i) {
+  out += "export const JUST_RATIOS = ";
+  appendList(out, pendula::kernel::kJustRatios.size(), [&](size_t i) {
     const pendula::kernel::JustRatio& ratio = pendula::kernel::kJustRatios[i];
-    if (i) out += ", ";
-    out += '[' + std::to_string(ratio.numerator) + ", " + std::to_string(ratio.denominator) + ']';
-  }
-  out += "];\n";
+    out += '[' + std::to_string(ratio.numerator) + ',' + std::to_string(ratio.denominator) + ']';
+  });
+  out += ";\n";
 }
 
 }  // namespace
