@@ -1,6 +1,6 @@
 #include "banks/pack_json_reader.h"
 
-#include "params/number_parse.h"
+#include "json/number_parse.h"
 
 #include <cstring>
 #include <utility>

@@ -8,7 +8,7 @@
 // are the processor's message handler and its state restore.
 #pragma once
 
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 
 #include <cstdint>
 #include <string>

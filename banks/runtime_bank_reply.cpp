@@ -1,6 +1,6 @@
 #include "banks/runtime_bank_reply.h"
 
-#include "params/number_parse.h"
+#include "json/number_parse.h"
 
 #include <charconv>
 #include <cmath>

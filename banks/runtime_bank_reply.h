@@ -9,7 +9,7 @@
 // name=value pieces separated by 0x1F bytes). Main thread only.
 #pragma once
 
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 
 #include <cstddef>
 #include <string>

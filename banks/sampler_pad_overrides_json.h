@@ -9,8 +9,8 @@
 // masks, which is exactly what the writer writes. Main thread only.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
-#include "state/json_reader.h"
+#include "records/sampler_pad_overrides.h"
+#include "json/json_reader.h"
 
 #include <cstddef>
 #include <string>

@@ -1,5 +1,5 @@
 #include "banks/sampler_pad_overrides_json.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 namespace lirex {
 

@@ -5,7 +5,7 @@
 // "kernel-sse2/" and "kernel-scalar/" force the narrower ones available.
 // Reported per benchmark: realtime_x (seconds of audio rendered per second
 // of CPU time) and voice_frame (CPU time per voice and frame).
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "kernel/vector_route.h"
 #include "params/param_ids.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"

@@ -10,7 +10,7 @@
 #pragma once
 
 #include "ccmap/cc_map.h"
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 
 #include <cstddef>
 #include <string>

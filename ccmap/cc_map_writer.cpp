@@ -1,7 +1,7 @@
 #include "ccmap/cc_binding_names.h"
 #include "ccmap/cc_map_json.h"
 #include "params/param_catalogue.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 namespace lirex {
 

@@ -1,6 +1,6 @@
 #include "ccmap/midi_cc_json.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 namespace lirex {
 

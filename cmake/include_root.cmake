@@ -1,4 +1,4 @@
-# Where our own includes ("engine/kernel_abi.h") are found.
+# Where our own includes ("abi/kernel_abi.h") are found.
 #
 # pendula_include_view(<folder> <paths...>) fills <folder> with links to the
 # listed folders and headers of the source tree (paths relative to its root),
@@ -16,16 +16,14 @@ function(pendula_include_view folder)
   endforeach()
 endfunction()
 
-# PENDULA_INCLUDE_ROOT is the include folder of every target the kernel-and-
-# engine build configures: normally the source root; in that build a view of
-# only what the kernel, the engine and their tests may include, so that an
-# upward include from either breaks it.
+# PENDULA_INCLUDE_ROOT is where the tests, tools, benchmarks and fuzzers
+# include from: normally the source root; in the kernel-and-engine build a
+# view of only what the kernel, the engine and their tests may include, so
+# that an upward include from their tests breaks it too.
 if(PENDULA_ENGINE_ONLY)
   set(PENDULA_INCLUDE_ROOT "${CMAKE_BINARY_DIR}/engine_only_include")
   pendula_include_view("${PENDULA_INCLUDE_ROOT}"
-    kernel engine params tests
-    banks/sampler_pad_overrides.h banks/staged_bank.h
-    diagnostics/runtime_diagnostic.h)
+    abi kernel json params records engine tests)
 else()
   set(PENDULA_INCLUDE_ROOT "${PROJECT_SOURCE_DIR}")
 endif()

@@ -3,7 +3,7 @@
 #include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 
 using namespace Steinberg;
 

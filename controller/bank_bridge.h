@@ -2,7 +2,7 @@
 // control reaches its controller, the processor and the page.
 #pragma once
 
-#include "banks/bank_control.h"
+#include "controller/bank_control.h"
 #include "controller/lirex_controller.h"
 
 namespace lirex {

@@ -3,7 +3,7 @@
 #include "banks/sampler_pad_overrides_json.h"
 #include "ccmap/cc_map_json.h"
 #include "diagnostics/diagnostic_feeds.h"
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 #include "state/state_reader.h"
 
 #include <string_view>

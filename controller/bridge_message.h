@@ -10,7 +10,7 @@
 // handed over is not terminated. Main thread only.
 #pragma once
 
-#include "banks/bank_requests.h"
+#include "controller/bank_requests.h"
 #include "ccmap/cc_map.h"
 #include "state/state_chunk.h"
 

@@ -4,7 +4,7 @@
 #include "diagnostics/diagnostic_hello.h"
 #include "diagnostics/diagnostic_identity.h"
 #include "params/factory_presets.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include "pendula/build_settings.h"
 

@@ -4,7 +4,7 @@
 // (controller_notify.cpp) whenever it has something to report.
 #include "controller/lirex_controller.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"
 

@@ -3,7 +3,7 @@
 #include "controller/lirex_controller.h"
 
 #include "ccmap/cc_map_json.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // replies and the component state the host restored.
 #include "controller/lirex_controller.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "state/state_stream.h"
 
 #include "pluginterfaces/vst/ivstmessage.h"

@@ -1,7 +1,7 @@
 // Parameters: the host's changes, factory presets and the preset facts.
 #include "controller/lirex_controller.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "params/factory_presets.h"
 
 #include <cmath>

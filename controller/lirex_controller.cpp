@@ -3,7 +3,7 @@
 #include "controller/bank_bridge.h"
 #include "editor/cadence_clock.h"
 #include "editor/web_view_plug_view.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "params/factory_presets.h"
 #include "params/lirex_parameter.h"
 

@@ -21,7 +21,7 @@
 // controller_cadence.cpp and controller_lifecycle.cpp.
 #pragma once
 
-#include "banks/bank_control.h"
+#include "controller/bank_control.h"
 #include "ccmap/cc_map.h"
 #include "controller/feed_subscription.h"
 #include "controller/host_facts_tracker.h"

@@ -4,7 +4,7 @@
 // past the field.
 #pragma once
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "diagnostics/diagnostic_identity.h"
 
 #include "diagnostics/bounded_text.h"
-#include "module/class_ids.h"
-#include "state/json_writer.h"
+#include "ids/class_ids.h"
+#include "json/json_writer.h"
 
 #include "pendula/build_settings.h"
 

@@ -1,7 +1,7 @@
 #include "diagnostics/host_facts_json.h"
 
 #include "diagnostics/bounded_text.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <algorithm>
 #include <cmath>

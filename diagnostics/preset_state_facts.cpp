@@ -1,7 +1,7 @@
 #include "diagnostics/preset_state_facts.h"
 
 #include "diagnostics/bounded_text.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <cstring>
 

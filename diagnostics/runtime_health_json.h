@@ -5,7 +5,7 @@
 // as "lirex.runtimeDiagnostics"; the page shows it.
 #pragma once
 
-#include "diagnostics/runtime_diagnostic.h"
+#include "records/runtime_diagnostic.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
 #include "diagnostics/transport_json.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "diagnostics/ui_bundle_facts.h"
 
-#include "editor/module_image.h"
+#include "diagnostics/module_image.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include "editor/bridged_web_view.h"
 #include "editor/helper_process.h"
-#include "editor/module_image.h"
+#include "diagnostics/module_image.h"
 #include "editor/notice_window_x11.h"
 #include "editor/page_view_messages.h"
 #include "editor/view_channel.h"

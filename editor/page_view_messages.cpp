@@ -1,7 +1,7 @@
 #include "editor/page_view_messages.h"
 
 #include "editor/editor_zoom.h"
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 
 #include <string>
 

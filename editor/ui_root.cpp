@@ -1,6 +1,6 @@
 #include "editor/ui_root.h"
 
-#include "editor/module_image.h"
+#include "diagnostics/module_image.h"
 
 #include <filesystem>
 

@@ -7,7 +7,7 @@
 // thread while no block runs.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include <array>
 #include <cstdint>

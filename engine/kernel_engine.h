@@ -22,12 +22,12 @@
 // the real-time diagnostic queue and the published pad-override set.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
-#include "banks/staged_bank.h"
-#include "diagnostics/runtime_diagnostic.h"
+#include "records/sampler_pad_overrides.h"
+#include "records/staged_bank.h"
+#include "records/runtime_diagnostic.h"
 #include "engine/event_queue.h"
 #include "engine/host_format.h"
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "engine/kernel_instance.h"
 #include "engine/pad_override_publisher.h"
 #include "engine/param_targets.h"

@@ -6,7 +6,7 @@
 // process on the audio thread (never at the same time for one instance).
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include <cstdint>
 

@@ -3,7 +3,7 @@
 // trap sink raises.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 namespace lirex {
 

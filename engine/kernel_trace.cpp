@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 namespace lirex::trace {
 

@@ -3,7 +3,7 @@
 // link this; the engine itself works with any table.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 namespace lirex {
 

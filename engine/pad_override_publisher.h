@@ -11,7 +11,7 @@
 // already replaced when the reader checked.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
+#include "records/sampler_pad_overrides.h"
 
 #include <atomic>
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include <algorithm>
 #include <cstring>

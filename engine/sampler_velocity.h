@@ -8,8 +8,8 @@
 // sensitivities are refreshed on the main thread when pad overrides change.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
-#include "banks/staged_bank.h"
+#include "records/sampler_pad_overrides.h"
+#include "records/staged_bank.h"
 #include "engine/param_targets.h"
 
 #include <array>

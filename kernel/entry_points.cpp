@@ -1,7 +1,7 @@
-// The kernel's exported entry points (engine/kernel_abi.h): each runs the
+// The kernel's exported entry points (abi/kernel_abi.h): each runs the
 // library entry step, then the instance table. These are the only symbols
 // the kernel exports.
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include "kernel/handle.h"
 #include "kernel/instance_table.h"

@@ -13,7 +13,7 @@
 // previous entry's views have nothing to do.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include <cstdint>
 #include <string_view>

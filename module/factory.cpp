@@ -1,6 +1,6 @@
 // GetPluginFactory: the module's single class factory with its two classes,
 // the processor first and then the controller.
-#include "module/class_ids.h"
+#include "ids/class_ids.h"
 #include "module/guarded_instances.h"
 #include "sdk/module_entry.h"
 #include "sdk/plugin_factory.h"

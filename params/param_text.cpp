@@ -1,7 +1,7 @@
 #include "params/param_text.h"
 
-#include "params/number_parse.h"
-#include "params/number_text.h"
+#include "json/number_parse.h"
+#include "json/number_text.h"
 
 #include <cstring>
 

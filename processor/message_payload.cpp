@@ -1,6 +1,6 @@
 #include "processor/message_payload.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 
 using namespace Steinberg;
 using namespace Steinberg::Vst;

@@ -1,6 +1,6 @@
 #include "processor/processor.h"
 
-#include "module/class_ids.h"
+#include "ids/class_ids.h"
 #include "processor/host_event_queueing.h"
 #include "processor/silence_flags.h"
 

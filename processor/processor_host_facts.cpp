@@ -3,7 +3,7 @@
 // "lirex.diag.hostFacts". Main thread.
 #include "processor/processor.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/host_facts_capture.h"
 #include "processor/message_payload.h"
 

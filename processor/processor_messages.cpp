@@ -6,7 +6,7 @@
 #include "processor/processor.h"
 
 #include "ccmap/cc_map_json.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/message_payload.h"
 
 #include <cstring>

@@ -4,7 +4,7 @@
 #include "processor/processor.h"
 
 #include "diagnostics/runtime_health_json.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/message_payload.h"
 
 #include "pendula/build_settings.h"

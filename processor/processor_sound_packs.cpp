@@ -7,7 +7,7 @@
 
 #include "banks/runtime_bank_loader.h"
 #include "banks/sampler_pad_overrides_json.h"
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/message_payload.h"
 #include "processor/runtime_bank_reference.h"
 #include "processor/runtime_bank_request.h"

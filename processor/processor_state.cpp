@@ -5,7 +5,7 @@
 // next quantum.
 #include "processor/processor.h"
 
-#include "messages/message_ids.h"
+#include "ids/message_ids.h"
 #include "processor/message_payload.h"
 #include "state/state_reader.h"
 #include "state/state_stream.h"

@@ -3,7 +3,7 @@
 // reference asks to load. Main thread.
 #pragma once
 
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 #include "state/state_chunk.h"
 
 #include <optional>

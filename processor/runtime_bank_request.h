@@ -2,7 +2,7 @@
 // ("lirex.runtimeBankResult"), exchanged with the controller's bank control.
 #pragma once
 
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // macOS bundle entry: keeps a reference on the bundle from the first entry
 // to the last exit. Built only on macOS. The module registers no module
 // initialisers or terminators, so there is nothing further to run here; it
-// finds its own files through the dynamic loader (editor/module_image.h).
+// finds its own files through the dynamic loader (diagnostics/module_image.h).
 #include "sdk/module_entry.h"
 
 #if SMTG_OS_MACOS

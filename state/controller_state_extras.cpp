@@ -1,6 +1,6 @@
 #include "state/controller_state_extras.h"
 
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 
 #include <string>
 

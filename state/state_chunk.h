@@ -13,7 +13,7 @@
 // load without error.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
+#include "records/sampler_pad_overrides.h"
 #include "ccmap/cc_map.h"
 #include "params/param_catalogue.h"
 

@@ -2,7 +2,7 @@
 // reader at the member's value (an object). Private to the state reader.
 #pragma once
 
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 #include "state/state_chunk.h"
 
 #include <cstdint>

@@ -7,7 +7,7 @@
 // the failure: callers apply nothing from it. Main thread only.
 #pragma once
 
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 #include "state/state_chunk.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // The component state's sampler members: the pad-override extension and the
 // authored state of the family's sampler products.
 #include "banks/sampler_pad_overrides_json.h"
-#include "state/base64.h"
+#include "json/base64.h"
 #include "state/state_member_readers.h"
 
 #include <cmath>

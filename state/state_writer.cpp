@@ -2,8 +2,8 @@
 
 #include "banks/sampler_pad_overrides_json.h"
 #include "ccmap/cc_map_json.h"
-#include "state/base64.h"
-#include "state/json_writer.h"
+#include "json/base64.h"
+#include "json/json_writer.h"
 #include "state/state_names.h"
 
 #include <limits>

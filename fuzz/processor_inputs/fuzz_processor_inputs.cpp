@@ -9,7 +9,7 @@
 #include "sdk/hosting/host_objects.h"
 #include "sdk/hosting/process_data.h"
 #include "tools/harness/state_streams.h"
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 #include "state/state_reader.h"
 
 #include "public.sdk/source/common/memorystream.h"

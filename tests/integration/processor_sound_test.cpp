@@ -5,7 +5,7 @@
 #include "tests/integration/bundle_environment.h"
 #include "tools/harness/hosted_plugin.h"
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "pendula/build_settings.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "tools/harness/module_info.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <cstdio>
 #include <cstring>

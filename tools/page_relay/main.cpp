@@ -15,7 +15,7 @@
 #include "tools/harness/vst_text.h"
 #include "tools/page_relay/loopback_http.h"
 
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "tools/render/whole_text_number.h"
 
-#include "params/number_parse.h"
+#include "json/number_parse.h"
 
 #include <cerrno>
 #include <cmath>

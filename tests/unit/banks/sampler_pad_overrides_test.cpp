@@ -1,6 +1,6 @@
 #include "banks/sampler_pad_overrides_json.h"
 
-#include "tests/unit/state/exact_text.h"
+#include "tests/unit/json/exact_text.h"
 
 #include <gtest/gtest.h>
 

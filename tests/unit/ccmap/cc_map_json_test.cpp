@@ -1,6 +1,6 @@
 #include "ccmap/cc_map_json.h"
 
-#include "tests/unit/state/exact_text.h"
+#include "tests/unit/json/exact_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The bank control against a recording host: the page's bank messages, the
 // processor's replies and the exact bank state texts.
-#include "banks/bank_control.h"
+#include "controller/bank_control.h"
 #include "controller/bridge_message.h"
 
 #include <gtest/gtest.h>

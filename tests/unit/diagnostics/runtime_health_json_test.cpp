@@ -1,6 +1,6 @@
 // The diagnostic ring's filling rule, the code, severity and phase names, and
 // the health report and diagnostic documents, text for text.
-#include "diagnostics/runtime_diagnostic.h"
+#include "records/runtime_diagnostic.h"
 #include "diagnostics/runtime_health_json.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Finding the UI bundle beside a module image: Contents/<arch>/<module>
 // gives Contents/Resources/ui, standardised, and only when it is a folder.
-#include "editor/module_image.h"
+#include "diagnostics/module_image.h"
 #include "editor/ui_root.h"
 
 #include <gtest/gtest.h>

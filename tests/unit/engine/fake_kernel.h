@@ -10,7 +10,7 @@
 // audio path still allocates nothing.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
 // Parameter indices and event kinds by name, for readable test scenarios.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "params/param_ids.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // through push_event and process in quanta of chosen lengths.
 #pragma once
 
-#include "engine/kernel_abi.h"
+#include "abi/kernel_abi.h"
 #include "tests/unit/kernel/oracle/oracle_synth.h"
 
 #include <cstdint>

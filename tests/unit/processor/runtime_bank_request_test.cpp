@@ -1,7 +1,7 @@
 // The sound-pack request and reply texts.
 #include "processor/runtime_bank_request.h"
 
-#include "banks/staged_bank.h"
+#include "records/staged_bank.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "state/state_reader.h"
 
 #include "params/param_ids.h"
-#include "tests/unit/state/exact_text.h"
+#include "tests/unit/json/exact_text.h"
 
 #include <gtest/gtest.h>
 

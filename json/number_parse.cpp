@@ -1,4 +1,4 @@
-#include "params/number_parse.h"
+#include "json/number_parse.h"
 
 #include <clocale>
 #include <cstdlib>

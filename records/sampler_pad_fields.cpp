@@ -1,4 +1,4 @@
-#include "banks/sampler_pad_overrides.h"
+#include "records/sampler_pad_overrides.h"
 
 #include <cmath>
 

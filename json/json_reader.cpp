@@ -1,6 +1,6 @@
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 
-#include "params/number_parse.h"
+#include "json/number_parse.h"
 
 #include <algorithm>
 #include <cstddef>

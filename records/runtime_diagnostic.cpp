@@ -1,4 +1,4 @@
-#include "diagnostics/runtime_diagnostic.h"
+#include "records/runtime_diagnostic.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "editor/module_image.h"
+#include "diagnostics/module_image.h"
 
 #include <dlfcn.h>
 

@@ -4,7 +4,7 @@
 // members the page left out.
 #pragma once
 
-#include "banks/sampler_pad_overrides.h"
+#include "records/sampler_pad_overrides.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "state/base64.h"
+#include "json/base64.h"
 
 namespace lirex {
 

@@ -1,11 +1,11 @@
-#include "banks/bank_control.h"
+#include "controller/bank_control.h"
 
 #include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
 #include "params/factory_presets.h"
 #include "params/param_catalogue.h"
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
 namespace lirex {
 

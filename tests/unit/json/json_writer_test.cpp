@@ -1,7 +1,7 @@
-#include "state/base64.h"
-#include "state/json_reader.h"
-#include "state/json_writer.h"
-#include "tests/unit/state/exact_text.h"
+#include "json/base64.h"
+#include "json/json_reader.h"
+#include "json/json_writer.h"
+#include "tests/unit/json/exact_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "state/json_writer.h"
+#include "json/json_writer.h"
 
-#include "params/number_text.h"
+#include "json/number_text.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "state/json_reader.h"
+#include "json/json_reader.h"
 
-#include "tests/unit/state/exact_text.h"
+#include "tests/unit/json/exact_text.h"
 
 #include <gtest/gtest.h>
 

@@ -18,9 +18,9 @@
 // are complete all the same.
 #pragma once
 
-#include "banks/bank_requests.h"
-#include "banks/sampler_pad_overrides.h"
-#include "banks/staged_bank.h"
+#include "controller/bank_requests.h"
+#include "records/sampler_pad_overrides.h"
+#include "records/staged_bank.h"
 
 #include <string>
 #include <vector>
