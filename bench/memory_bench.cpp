@@ -1,7 +1,8 @@
 // What the module costs a host process in memory: the resident and
 // proportional set sizes before and after the module is opened (dlopen,
 // ModuleEntry, GetPluginFactory, as hosts load it), the shared objects it
-// brought in with what each holds resident, and the share of one instance:
+// brought in with what each holds resident (and whether a network, archive
+// or TLS library is among them), and the share of one instance:
 // 32 processor and controller pairs created together, each initialized,
 // connected, set up for 48000 Hz, activated and given one block, as a host
 // starts a track, and the growth divided by 32 (32 is also as many as the
@@ -83,6 +84,19 @@ std::unique_ptr<pendula::harness::HostedPlugin> startInstance(const std::string&
   return plugin;
 }
 
+// The network, archive and TLS libraries the host process should never map
+// on the module's account, among the shared objects mapped at the end.
+void printNetworkLibraries(const std::map<std::string, uint64_t>& mapped) {
+  static const char* const kNames[] = {"libcurl", "libarchive", "libssl", "libgnutls"};
+  std::string found;
+  for (const auto& [path, rss] : mapped) {
+    const std::string file = path.substr(path.rfind('/') + 1);
+    for (const char* name : kNames)
+      if (file.rfind(name, 0) == 0) found += (found.empty() ? "" : ", ") + file;
+  }
+  std::printf("libcurl, libarchive or a TLS library mapped: %s\n", found.empty() ? "none" : found.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,6 +150,7 @@ int main(int argc, char** argv) {
 
   printNewObjects("shared objects the module brought in", bareObjects, openedObjects);
   printNewObjects("shared objects the instances brought in", openedObjects, startedObjects);
+  printNetworkLibraries(startedObjects);
   // The instances go before the module's own reference does.
   instances.clear();
   return 0;
