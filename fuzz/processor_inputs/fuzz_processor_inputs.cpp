@@ -58,7 +58,8 @@ class CheckingPeer : public IConnectionPoint {
   tresult PLUGIN_API notify(IMessage* message) SMTG_OVERRIDE {
     const void* data = nullptr;
     uint32 size = 0;
-    if (message->getAttributes()->getBinary(lirex::message_id::kPayloadAttribute, data, size) != kResultOk) std::abort();
+    if (message->getAttributes()->getBinary(lirex::message_id::kPayloadAttribute, data, size) != kResultOk)
+      std::abort();
     const std::string payload(static_cast<const char*>(data), size);
     const std::string id = message->getMessageID();
     if (id == "lirex.runtimeBankResult") {

@@ -132,7 +132,8 @@ TEST_F(BridgeExportsTest, Refusals) {
   EXPECT_EQ(exports->deliver(controller, nullptr, 5), 0);
   ::testing::internal::CaptureStderr();
   EXPECT_EQ(deliver("not json"), 1);
-  EXPECT_EQ(::testing::internal::GetCapturedStderr(), std::string(lirex::kLogPrefix) + "malformed bridge message (8 bytes)\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+            std::string(lirex::kLogPrefix) + "malformed bridge message (8 bytes)\n");
   EXPECT_TRUE(received.messages.empty());
 }
 

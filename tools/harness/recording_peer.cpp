@@ -20,9 +20,10 @@ tresult PLUGIN_API RecordingPeer::notify(IMessage* message) {
   if (IAttributeList* attributes = message->getAttributes()) {
     const void* data = nullptr;
     uint32 size = 0;
-    if (attributes->getBinary(lirex::message_id::kPayloadAttribute, data, size) == kResultOk) entry.json.emplace(static_cast<const char*>(data), size);
+    if (attributes->getBinary(lirex::message_id::kPayloadAttribute, data, size) == kResultOk)
+      entry.json.emplace(static_cast<const char*>(data), size);
     int64 reset = 0;
-    if (attributes->getInt("reset", reset) == kResultOk) entry.reset = reset;
+    if (attributes->getInt(lirex::message_id::kResetAttribute, reset) == kResultOk) entry.reset = reset;
   }
   received.push_back(entry);
   return kResultOk;
@@ -39,8 +40,10 @@ tresult sendToConnection(IConnectionPoint& to, const char* id, const std::option
                          std::optional<int64> reset) {
   auto message = owned(new hosting::HostMessage());
   message->setMessageID(id);
-  if (json) message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, json->data(), static_cast<uint32>(json->size()));
-  if (reset) message->getAttributes()->setInt("reset", *reset);
+  if (json)
+    message->getAttributes()->setBinary(lirex::message_id::kPayloadAttribute, json->data(),
+                                        static_cast<uint32>(json->size()));
+  if (reset) message->getAttributes()->setInt(lirex::message_id::kResetAttribute, *reset);
   return to.notify(message);
 }
 

@@ -476,7 +476,8 @@ TEST_F(X11Editor, AMissingHelperShowsANotice) {
   ::testing::internal::CaptureStderr();
   EXPECT_TRUE(host.open());
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view helper is missing"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view helper is missing"), std::string::npos)
+      << said;
   EXPECT_TRUE(host.runUntilEmbedded(800, 560, 2s)) << "no notice window";
   screenshot("notice-missing-helper");
   host.close();
@@ -528,7 +529,8 @@ TEST_F(X11Editor, AHelperThatDiesShowsANoticeAndIsReaped) {
   host.runLoop->runUntil([&] { return host.embedded() && host.embedded()->id != 0 && descendants().empty(); }, 3s);
   host.runLoop->runFor(200ms);
   const std::string said = ::testing::internal::GetCapturedStderr();
-  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view stopped (signal 9)"), std::string::npos) << said;
+  EXPECT_NE(said.find(std::string(lirex::kLogPrefix) + "editor: the web view stopped (signal 9)"), std::string::npos)
+      << said;
   EXPECT_TRUE(host.embedded()) << "no notice window";
   screenshot("notice-helper-died");
   EXPECT_TRUE(host.nothingLeftWithin(10s));

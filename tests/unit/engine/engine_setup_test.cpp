@@ -49,7 +49,8 @@ TEST(EngineSetup, RejectedFormatsLeaveTheConfigurationAndWriteTheStandardErrorLi
       {0.0, 512, std::string(kLogPrefix) + "rejected host format (sampleRate=0, maxBlockFrames=512)\n"},
       {std::numeric_limits<double>::quiet_NaN(), 512,
        std::string(kLogPrefix) + "rejected host format (sampleRate=nan, maxBlockFrames=512)\n"},
-      {48000.0, 16385, std::string(kLogPrefix) + "rejected host format (sampleRate=48000, maxBlockFrames=16385)\n" + ceiling},
+      {48000.0, 16385,
+       std::string(kLogPrefix) + "rejected host format (sampleRate=48000, maxBlockFrames=16385)\n" + ceiling},
       {44100.0, 0, std::string(kLogPrefix) + "rejected host format (sampleRate=44100, maxBlockFrames=0)\n"},
   };
   for (const Case& c : cases) {
