@@ -177,7 +177,6 @@ class KernelEngine : public SoundPackHooks {
   // When each queued event is due, by queue index: its kernel frame on the
   // adapter path, its frame in the block on the direct path.
   std::array<uint64_t, EventQueue::kCapacity> eventTimes_{};
-
 };
 
 }  // namespace lirex
