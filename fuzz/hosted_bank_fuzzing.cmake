@@ -1,12 +1,11 @@
-# The hosted download (the cache, the https transfer, the zip extractor and
-# the folder picker stub) compiled once with the fuzzers' instrumentation, for
+# The hosted download (the cache, the https transfer and the zip extractor)
+# compiled once with the fuzzers' instrumentation, for
 # the fuzzers whose inputs reach it: the controller's bank control fetches
 # hosted packs, the processor's restore looks into the cache.
 find_package(CURL REQUIRED)
 find_package(LibArchive REQUIRED)
 set(_pendula_hosted_bank_fuzz_sources)
-foreach(_file hosted_bank hosted_bank_settings hosted_bank_linux https_download_linux zip_unpack_linux
-              bank_folder_picker)
+foreach(_file hosted_bank hosted_bank_settings hosted_bank_linux https_download_linux zip_unpack_linux)
   list(APPEND _pendula_hosted_bank_fuzz_sources "${PROJECT_SOURCE_DIR}/banks/${_file}.cpp")
 endforeach()
 add_library(pendula_hosted_bank_fuzzing STATIC ${_pendula_hosted_bank_fuzz_sources})
