@@ -32,8 +32,12 @@ function(pendula_add_test name)
   endif()
 
   # Listing the cases in a cross build starts the emulator: give it time.
+  # A parameterised case keeps GoogleTest's own name: its value's printout
+  # can hold addresses, which would change the name from one listing to the
+  # next.
   gtest_discover_tests(${name}
     TEST_PREFIX "${name}."
+    NO_PRETTY_TYPES NO_PRETTY_VALUES
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     TEST_LIST ${name}_cases)

@@ -103,7 +103,7 @@ window.lirexHost.onMessage((message) => {
   window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc2.wave', value: value});
 });
 )";
-constexpr Vst::ParamID kOsc2WaveParam = 5;
+constexpr Vst::ParamID kOsc2WaveParam = lirex::kParamOsc2Wave;
 // What the helper answers instead of showing its dialog, while set.
 constexpr const char* kChosenFolderVariable = "LIREX_WEB_VIEW_CHOSEN_FOLDER";
 constexpr unsigned long kTestPageBackground = 0x1d6b45;

@@ -16,21 +16,19 @@ using Kind = pendula::harness::RecordingComponentHandler::Kind;
 namespace lirex::testing {
 namespace {
 
-constexpr ParamID kOsc2Interval = 6;
-
 TEST_F(ControllerTest, PageEditReachesTheHostWithoutEcho) {
   deliver(R"({"type":"lirex.setParam","path":"osc2.interval","value":5})");
   const double fiveSemitones = 17.0 / 24;
-  EXPECT_EQ(controller->getParamNormalized(kOsc2Interval), fiveSemitones);
+  EXPECT_EQ(controller->getParamNormalized(kParamOsc2Interval), fiveSemitones);
   ASSERT_EQ(edits().size(), 1u) << "no begin/end: the page brackets its gestures itself";
   EXPECT_EQ(edits()[0].kind, Kind::PerformEdit);
-  EXPECT_EQ(edits()[0].id, kOsc2Interval);
+  EXPECT_EQ(edits()[0].id, kParamOsc2Interval);
   EXPECT_EQ(edits()[0].value, fiveSemitones);
   EXPECT_TRUE(pageMessages("lirex.paramChanged").empty());
 
   // The host's own change of the same parameter, even to the same value, is
   // reported.
-  controller->setParamNormalized(kOsc2Interval, fiveSemitones);
+  controller->setParamNormalized(kParamOsc2Interval, fiveSemitones);
   ASSERT_EQ(pageMessages("lirex.paramChanged").size(), 1u);
   EXPECT_EQ(pageMessages("lirex.paramChanged")[0],
             R"({"type":"lirex.paramChanged","path":"osc2.interval","value":5,"normalized":0.7083333333333334})");
