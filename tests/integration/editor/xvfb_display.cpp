@@ -18,7 +18,11 @@ XvfbDisplay::XvfbDisplay() {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return;
   const std::string fd = std::to_string(pipeFds[1]);
-  const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24", "-nolisten", "tcp", nullptr};
+  // -noreset: by default the server resets when its last client leaves, and
+  // a host that connects while it resets (the next editor of the same test,
+  // right after the last one closed) is refused.
+  const char* argv[] = {"Xvfb",      "-displayfd", fd.c_str(), "-screen", "0", "1600x1200x24",
+                        "-nolisten", "tcp",        "-noreset", nullptr};
   const pid_t parent = getpid();
   const pid_t child = fork();
   if (child == 0) {
