@@ -100,6 +100,7 @@ class HostedBankTest : public ::testing::Test {
     settings.caFile = LoopbackHttpsServer::certificatePath(certFolder);
     settings.requestTimeoutSeconds = 5;
     settings.totalTimeoutSeconds = 20;
+    settings.helperProgram = PENDULA_HOSTED_BANK_HELPER;
     return settings;
   }
 
