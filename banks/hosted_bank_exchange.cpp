@@ -1,5 +1,8 @@
 #include "banks/hosted_bank_exchange.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -155,6 +158,16 @@ bool parseResult(std::string_view bytes, HelperCommand command, HelperResult& re
     return true;
   }
   return false;
+}
+
+bool writeWhole(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t wrote = write(descriptor, bytes.data(), bytes.size());
+    if (wrote < 0 && errno == EINTR) continue;
+    if (wrote <= 0) return false;
+    bytes.remove_prefix(static_cast<size_t>(wrote));
+  }
+  return true;
 }
 
 }  // namespace lirex::hosted

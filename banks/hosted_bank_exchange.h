@@ -73,4 +73,8 @@ std::string encodeResult(const HelperResult& result);
 // False for anything but one whole result that the command may give.
 bool parseResult(std::string_view bytes, HelperCommand command, HelperResult& result);
 
+// Writes all of bytes to the descriptor, through interruptions and short
+// writes; false when the descriptor takes no more.
+bool writeWhole(int descriptor, std::string_view bytes);
+
 }  // namespace lirex::hosted

@@ -51,27 +51,11 @@ class Descriptor {
   int fd;
 };
 
-std::string helperProgram() {
-  const std::string& configured = hostedBankSettings().helperProgram;
-  if (!configured.empty()) return configured;
-  const std::string module = moduleImagePath(reinterpret_cast<const void*>(&helperProgram));
-  if (module.empty()) return {};
-  return (std::filesystem::path(module).parent_path() / kHostedBankHelperName).string();
-}
-
 // The request in an anonymous file the helper reads from its start: written
 // whole before the helper runs, so that nothing here waits for it to read.
 bool requestFile(const std::string& request, Descriptor& file) {
   file.reset(memfd_create("pendula-hosted-bank-request", MFD_CLOEXEC));
-  if (file.get() < 0) return false;
-  size_t done = 0;
-  while (done < request.size()) {
-    const ssize_t wrote = write(file.get(), request.data() + done, request.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return lseek(file.get(), 0, SEEK_SET) == 0;
+  return file.get() >= 0 && writeWhole(file.get(), request) && lseek(file.get(), 0, SEEK_SET) == 0;
 }
 
 bool pipeTo(Descriptor& readEnd, Descriptor& writeEnd) {
@@ -112,7 +96,7 @@ bool drain(int fd, std::string& into, uint64_t limit, HelperAnswer& answer) {
 // body.
 HelperAnswer runHelper(const std::string& request, uint64_t bodyLimit, Clock::time_point deadline) {
   HelperAnswer answer;
-  const std::string program = helperProgram();
+  const std::string program = hostedBankHelperPath();
   Descriptor requestIn, resultOut, resultIn, bodyOut, bodyIn;
   if (program.empty() || !requestFile(request, requestIn) || !pipeTo(resultIn, resultOut) ||
       !pipeTo(bodyIn, bodyOut)) {
@@ -149,6 +133,14 @@ HelperAnswer runHelper(const std::string& request, uint64_t bodyLimit, Clock::ti
 }
 
 }  // namespace
+
+std::string hostedBankHelperPath() {
+  const std::string& configured = hostedBankSettings().helperProgram;
+  if (!configured.empty()) return configured;
+  const std::string module = moduleImagePath(reinterpret_cast<const void*>(&hostedBankHelperPath));
+  if (module.empty()) return {};
+  return (std::filesystem::path(module).parent_path() / kHostedBankHelperName).string();
+}
 
 bool downloadHttpsBody(const std::string& url, std::string& body, std::string& error) {
   body.clear();

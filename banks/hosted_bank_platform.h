@@ -28,4 +28,8 @@ enum class UnpackResult { unpacked, cannotStart, notReadable };
 // removes.
 UnpackResult unpackZip(const std::string& archivePath, const std::string& folder);
 
+// Linux: the hosted-bank helper the two steps above run: the settings' one,
+// else the one beside this module's image; empty when that is unknown.
+std::string hostedBankHelperPath();
+
 }  // namespace lirex::hosted

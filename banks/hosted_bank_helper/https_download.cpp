@@ -7,10 +7,9 @@
 
 #include <curl/curl.h>
 #include <strings.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <memory>
+#include <string_view>
 
 namespace lirex::hosted {
 namespace {
@@ -38,17 +37,6 @@ struct BodySink {
   bool overLimit = false;
 };
 
-bool writeAll(int descriptor, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t done = write(descriptor, data, size);
-    if (done < 0 && errno == EINTR) continue;
-    if (done <= 0) return false;
-    data += done;
-    size -= static_cast<size_t>(done);
-  }
-  return true;
-}
-
 // A short count aborts the transfer.
 size_t appendToBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
@@ -57,7 +45,7 @@ size_t appendToBody(char* data, size_t size, size_t count, void* user) {
     sink->overLimit = true;
     return 0;
   }
-  if (!writeAll(sink->descriptor, data, bytes)) return 0;
+  if (!writeWhole(sink->descriptor, std::string_view(data, bytes))) return 0;
   sink->written += bytes;
   return bytes;
 }

@@ -63,17 +63,6 @@ HelperResult unpack(const UnpackRequest& request) {
   return {HelperOutcome::notReadable, {}};
 }
 
-bool writeAll(int descriptor, const std::string& bytes) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t wrote = write(descriptor, bytes.data() + done, bytes.size() - done);
-    if (wrote < 0 && errno == EINTR) continue;
-    if (wrote <= 0) return false;
-    done += static_cast<size_t>(wrote);
-  }
-  return true;
-}
-
 }  // namespace
 
 int main() {
@@ -92,5 +81,5 @@ int main() {
   }
   // The body ends before the record, so a record always follows a whole body.
   close(kBodyDescriptor);
-  return writeAll(kResultDescriptor, encodeResult(result)) ? 0 : 1;
+  return writeWhole(kResultDescriptor, encodeResult(result)) ? 0 : 1;
 }

@@ -4,12 +4,14 @@
 // plug-ins loaded into the same host. On Linux it also brings no network,
 // TLS or archive library into the host: those live in the hosted-bank
 // helper beside it.
+#include "banks/hosted_bank_exchange.h"
 #include "tests/integration/bundle_environment.h"
 #include "sdk/hosting/module_loader.h"
 
 #include "pendula/build_settings.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -128,6 +130,9 @@ TEST(ExportList, NoNetworkTlsOrArchiveLibraryComesWithTheModule) {
   }
   for (const std::string& path : helperOnly) ADD_FAILURE() << "mapped into the host: " << path;
   EXPECT_TRUE(sawModule) << "the module is not among the mapped files";
+  // They come with the helper, which the module runs from beside itself.
+  const std::string helper = library.substr(0, library.rfind('/') + 1) + lirex::hosted::kHostedBankHelperName;
+  EXPECT_EQ(access(helper.c_str(), X_OK), 0) << helper << " is missing or not executable";
 }
 #endif
 

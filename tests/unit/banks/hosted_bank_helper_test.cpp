@@ -58,6 +58,15 @@ std::string readFile(const std::string& path) {
 // No child of this process is left, running or unreaped.
 bool noChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
 
+TEST_F(HostedBankHelperTest, IsTheOneBesideTheModuleUnlessTestsNameOne) {
+  // Linked into this test, the module's image is the test's own executable.
+  const fs::path beside = fs::path(hosted::hostedBankHelperPath());
+  EXPECT_EQ(beside.filename(), hosted::kHostedBankHelperName);
+  EXPECT_TRUE(fs::equivalent(beside.parent_path(), fs::canonical("/proc/self/exe").parent_path()));
+  helperRunning("exit 0");
+  EXPECT_EQ(hosted::hostedBankHelperPath(), settings.helperProgram);
+}
+
 TEST_F(HostedBankHelperTest, ADownloadTakesOnlyAWholeCleanAnswer) {
   const struct {
     const char* name;
