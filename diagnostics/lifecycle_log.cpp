@@ -24,6 +24,9 @@ static_assert(std::size(kKindNames) == static_cast<size_t>(DiagnosticLifecycleKi
 
 constexpr double kNanosPerMs = 1e6;
 
+// What at() gives for an empty log.
+const DiagnosticLifecycleEvent kNoEvent{};
+
 }  // namespace
 
 const char* diagnosticLifecycleKindName(DiagnosticLifecycleKind kind) {
@@ -78,7 +81,6 @@ int64_t systemMonotonicNanos() {
 }
 
 DiagnosticLifecycleLog::DiagnosticLifecycleLog(MonotonicNanosClock clockSource) : clock(std::move(clockSource)) {
-  std::memset(events, 0, sizeof events);
   startNanos = clock ? clock() : -1;
 }
 
@@ -90,24 +92,26 @@ double DiagnosticLifecycleLog::nowMs() const {
 }
 
 DiagnosticLifecycleEvent& DiagnosticLifecycleLog::record(DiagnosticLifecycleKind kind, int64_t atFrame) {
-  if (count_ == kCapacity) {
-    ++head;  // 8-bit: wraps at kCapacity
-    --count_;
+  static_assert(kCapacity == 256, "head wraps as an 8-bit index");
+  if (events.size() < kCapacity) {
+    events.emplace_back();
+  } else {
+    ++head;  // the oldest event's slot takes the new one
     ++dropped_;
   }
-  DiagnosticLifecycleEvent& event = events[(head + count_) % kCapacity];
+  DiagnosticLifecycleEvent& event = events[(head + events.size() - 1) % kCapacity];
   std::memset(&event, 0, sizeof event);
   event.seq = ++lastSeq;
   event.timeMs = nowMs();
   event.atFrame = atFrame;
   event.kind = kind;
-  ++count_;
   return event;
 }
 
 const DiagnosticLifecycleEvent& DiagnosticLifecycleLog::at(uint32_t index) const {
-  if (index >= count_) index = 0;
-  return events[(head + index) % kCapacity];
+  if (events.empty()) return kNoEvent;
+  if (index >= events.size()) index = 0;
+  return events[(head + index) % events.size()];
 }
 
 }  // namespace lirex

@@ -4,10 +4,13 @@
 // records into it on the host's main thread and sends events to the page as
 // "lirex.lifecycle" messages; the log has no locking and belongs to that one
 // thread. It is never cleared: once full, the oldest event is overwritten.
+// Its storage grows with the events recorded, up to the 256 it keeps: every
+// instance has a log, and most record a handful of events in their life.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace lirex {
 
@@ -94,15 +97,15 @@ class DiagnosticLifecycleLog {
   explicit DiagnosticLifecycleLog(MonotonicNanosClock clock = systemMonotonicNanos);
 
   // Appends an event (overwriting the oldest when full) and returns it for
-  // adding details.
+  // adding details; the reference lasts until the next record.
   DiagnosticLifecycleEvent& record(DiagnosticLifecycleKind kind, int64_t atFrame);
 
   // The event at index from the oldest; an index at or beyond the count
-  // gives the oldest.
+  // gives the oldest, and an empty log an event of zeros.
   const DiagnosticLifecycleEvent& at(uint32_t index) const;
-  const DiagnosticLifecycleEvent& newest() const { return at(count_ == 0 ? 0 : count_ - 1); }
+  const DiagnosticLifecycleEvent& newest() const { return at(count() == 0 ? 0 : count() - 1); }
 
-  uint32_t count() const { return count_; }
+  uint32_t count() const { return static_cast<uint32_t>(events.size()); }
   uint32_t dropped() const { return dropped_; }
 
   // Milliseconds since construction; 0 when the clock fails or reads
@@ -112,9 +115,8 @@ class DiagnosticLifecycleLog {
  private:
   MonotonicNanosClock clock;
   int64_t startNanos;
-  DiagnosticLifecycleEvent events[kCapacity];
-  uint8_t head = 0;  // index of the oldest event; wraps at kCapacity
-  uint32_t count_ = 0;
+  std::vector<DiagnosticLifecycleEvent> events;  // in recording order until full
+  uint8_t head = 0;  // index of the oldest event once full; wraps at kCapacity
   uint32_t dropped_ = 0;
   uint32_t lastSeq = 0;
 };

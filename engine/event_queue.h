@@ -27,20 +27,23 @@ static_assert(kernelEventKind(kEngineEventParameter) == PENDULA_KERNEL_EVENT_PAR
 static_assert(kernelEventKind(kEngineEventNoteOn) == PENDULA_KERNEL_EVENT_NOTE_ON);
 static_assert(kernelEventKind(kEngineEventNoteOff) == PENDULA_KERNEL_EVENT_NOTE_OFF);
 
+// Every engine holds 2048 of these, so the members are ordered and sized to
+// leave no padding but the tail: 40 bytes.
 struct EngineEvent {
-  uint32_t kind = kEngineEventParameter;
-  int32_t sampleOffset = 0;  // frame within the host block
-  uint32_t index = 0;        // parameter ID for parameter changes
-  double value = 0.0;        // plain value, velocity, or 0 for note offs
+  double value = 0.0;          // plain value, velocity, or 0 for note offs
+  uint64_t absoluteFrame = 0;  // host-rate time assigned by the adapter
+  int32_t sampleOffset = 0;    // frame within the host block
+  uint32_t index = 0;          // parameter ID for parameter changes
   int32_t note = 0;
   uint32_t route = 0;
-  uint32_t channel = 0;        // 0..15
-  uint64_t absoluteFrame = 0;  // host-rate time assigned by the adapter
+  uint8_t kind = kEngineEventParameter;  // an EngineEventKind
+  uint8_t channel = 0;                   // 0..15
   // Timed by an earlier block and waiting: on the adapter path absoluteFrame
   // holds its time; on the direct path it did not fit the kernel's queue in
   // its block and plays at the next block's first frame.
   bool stamped = false;
 };
+static_assert(sizeof(EngineEvent) == 40);
 
 class EventQueue {
  public:

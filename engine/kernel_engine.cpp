@@ -40,7 +40,7 @@ bool KernelEngine::pushNoteOn(int32_t note, double velocity, int32_t sampleOffse
   event.value = resolveSamplerVelocity(note, velocity);
   event.note = note;
   event.route = route;
-  event.channel = channel & kMidiChannelMask;
+  event.channel = static_cast<uint8_t>(channel & kMidiChannelMask);
   return events_.push(event);
 }
 
@@ -50,7 +50,7 @@ bool KernelEngine::pushNoteOff(int32_t note, int32_t sampleOffset, uint32_t rout
   event.sampleOffset = sampleOffset;
   event.note = note;
   event.route = route;
-  event.channel = channel & kMidiChannelMask;
+  event.channel = static_cast<uint8_t>(channel & kMidiChannelMask);
   return events_.push(event);
 }
 

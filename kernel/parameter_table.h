@@ -1,22 +1,17 @@
-// The 21 parameters as the kernel knows them: identifiers by index (the
-// catalogue's stable paths) and the catalogue's default plain values, applied
-// to every instance at create and reset.
+// The 21 parameters as the kernel knows them: by index (the engine's
+// parameter index, the catalogue's order), with the catalogue's default plain
+// values, applied to every instance at create and reset.
 #pragma once
 
 #include "kernel/processor.h"
 
 #include <array>
-#include <string_view>
 
 namespace pendula::kernel {
 
 inline constexpr int PARAMETER_COUNT = 21;
 
-extern const std::array<std::string_view, PARAMETER_COUNT> kParameterIdentifiers;
 extern const std::array<double, PARAMETER_COUNT> kParameterDefaults;
-
-// Index of an identifier, or -1 when it names none of the 21.
-int parameterIndex(std::string_view identifier) noexcept;
 
 // Sets parameter `index` through the processor's setParameter; false for an
 // index outside 0..20 or a value the processor refuses.

@@ -8,7 +8,6 @@
 
 #include <memory>
 #include <span>
-#include <string_view>
 
 namespace pendula::kernel {
 
@@ -52,8 +51,9 @@ class Processor {
   virtual bool process(ProcessorState& state, const ProcessBlock& block) const noexcept = 0;
   // Silences the state and returns it to its freshly prepared condition.
   virtual void reset(ProcessorState& state) const noexcept = 0;
-  // [audio-thread] True when the identifier is known and the value usable.
-  virtual bool setParameter(ProcessorState& state, std::string_view identifier, double value) const noexcept = 0;
+  // [audio-thread] True when `index` names one of the processor's parameters
+  // (the engine's parameter index) and the value is usable.
+  virtual bool setParameter(ProcessorState& state, int index, double value) const noexcept = 0;
 };
 
 }  // namespace pendula::kernel

@@ -17,8 +17,9 @@ namespace {
 constexpr double kHighestNote = 127;
 constexpr double kOutputChannels = 2;
 
-// How a parameter's plain value is limited and where it is stored; the
-// scope parameters belong to the editor's display and have no field.
+// How a parameter's plain value is limited and where it is stored, by
+// parameter index; the scope parameters belong to the editor's display and
+// have no field.
 struct ParameterRule {
   double PendulaVoice::*field;
   bool discrete;  // rounded to a whole number before clamping
@@ -45,9 +46,9 @@ constexpr ParameterRule kParameterRules[PARAMETER_COUNT] = {
     {&PendulaVoice::tuningKey, true, 0, 11},
     {&PendulaVoice::tuningSystem, true, 0, 1},
     {&PendulaVoice::masterLevel, false, 0, 1},
-    {nullptr, false, 0, 0},
-    {nullptr, false, 0, 0},
-    {nullptr, false, 0, 0},
+    {nullptr, false, 0, 0},  // scope.phase
+    {nullptr, false, 0, 0},  // scope.trail
+    {nullptr, false, 0, 0},  // scope.glow
 };
 
 SynthState& synthState(ProcessorState& state) { return static_cast<SynthState&>(state); }
@@ -90,9 +91,8 @@ void SynthProcessor::reset(ProcessorState& base) const noexcept {
   state.quantumPosition = 0;
 }
 
-bool SynthProcessor::setParameter(ProcessorState& base, std::string_view identifier, double value) const noexcept {
-  const int index = parameterIndex(identifier);
-  if (index < 0 || !std::isfinite(value)) return false;
+bool SynthProcessor::setParameter(ProcessorState& base, int index, double value) const noexcept {
+  if (index < 0 || index >= PARAMETER_COUNT || !std::isfinite(value)) return false;
   const ParameterRule& rule = kParameterRules[index];
   if (!rule.field) return true;
   double q = quantiseValue(value);

@@ -30,7 +30,7 @@ class SynthProcessor final : public Processor {
   bool prepare(ProcessorState& state, const ProcessorConfig& config) const noexcept override;
   bool process(ProcessorState& state, const ProcessBlock& block) const noexcept override;
   void reset(ProcessorState& state) const noexcept override;
-  bool setParameter(ProcessorState& state, std::string_view identifier, double value) const noexcept override;
+  bool setParameter(ProcessorState& state, int index, double value) const noexcept override;
 };
 
 }  // namespace pendula::kernel

@@ -1,9 +1,9 @@
 #include "kernel/tuning.h"
 
+#include "kernel/just_ratios.h"
 #include "kernel/value_quantise.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace pendula::kernel {
@@ -16,11 +16,6 @@ constexpr double kSemitonesPerOctave = 12;
 constexpr double kCentsPerOctave = 1200;
 constexpr double kMiddleC = 60;  // tonic of key 0 (C)
 constexpr double kHighestKey = 11;
-
-// Just-intonation ratios by degree above the tonic; also oscillator 2's
-// just intervals.
-constexpr std::array<double, 12> kJustRatios = {1.0,       16.0 / 15.0, 9.0 / 8.0, 6.0 / 5.0, 5.0 / 4.0, 4.0 / 3.0,
-                                                45.0 / 32.0, 3.0 / 2.0, 8.0 / 5.0, 5.0 / 3.0, 9.0 / 5.0, 15.0 / 8.0};
 
 // 2^x through pow, as the sound is defined (exp2 differs in the last bit for
 // some arguments).
@@ -35,7 +30,7 @@ int degreeOf(double semitones) {
 double equalTemperedHz(double note) { return powerOfTwo((note - kReferenceNote) / kSemitonesPerOctave) * kReferenceHz; }
 
 double justRatio(double semitones) {
-  return kJustRatios[degreeOf(semitones)] * powerOfTwo(std::floor(semitones / kSemitonesPerOctave));
+  return kJustRatios[degreeOf(semitones)].value() * powerOfTwo(std::floor(semitones / kSemitonesPerOctave));
 }
 
 double baseFrequency(const PendulaVoice& voice, double note) {

@@ -1,6 +1,7 @@
-// The seven factory presets. Each stores one normalized value per parameter,
-// in catalogue order; every value is exactly the normalisation of the plain
-// value the sound designer chose (a test checks this bit for bit).
+// The seven factory presets. Each holds one normalized value per parameter,
+// in catalogue order: the catalogue's defaults with the changes the sound
+// designer made, each change the normalisation of the plain value chosen
+// (a test holds them to the values first published, bit for bit).
 #pragma once
 
 #include "params/param_catalogue.h"
@@ -14,14 +15,6 @@ struct lirex_factory_preset {
 };
 
 constexpr int LIREX_FACTORY_PRESET_COUNT = 7;
-
-extern const double lirex_factory_preset_0_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_1_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_2_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_3_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_4_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_5_normalized_values[LIREX_PARAM_COUNT];
-extern const double lirex_factory_preset_6_normalized_values[LIREX_PARAM_COUNT];
 
 extern const lirex_factory_preset LIREX_FACTORY_PRESETS[LIREX_FACTORY_PRESET_COUNT];
 

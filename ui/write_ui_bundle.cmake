@@ -3,7 +3,11 @@
 # SHA-256 of its files. The same sources give the same manifest apart from
 # buildTime, and an unchanged page is left alone, build time included.
 #
-# cmake -DSOURCE=<page folder> -DDEST=<bundle UI folder> -DREPOSITORY=<source root> -P write_ui_bundle.cmake
+# cmake -DSOURCE=<page folder> [-DGENERATED=<folder>] -DDEST=<bundle UI folder> -DREPOSITORY=<source root>
+#       -P write_ui_bundle.cmake
+# GENERATED holds page files the build writes (the tables taken from the
+# plug-in's sources); they are laid over the page's own, listed and copied
+# like them. A name in both folders is refused: one of them would be lost.
 # buildTime honours SOURCE_DATE_EPOCH, as reproducible builds expect.
 cmake_minimum_required(VERSION 3.25)
 
@@ -16,12 +20,33 @@ endfunction()
 # Every page file in a fixed order; the digest of the whole page is the
 # digest of its sha256sum-style listing.
 file(GLOB_RECURSE files RELATIVE "${SOURCE}" "${SOURCE}/*")
+set(generatedFiles "")
+if(GENERATED)
+  file(GLOB_RECURSE generatedFiles RELATIVE "${GENERATED}" "${GENERATED}/*")
+  foreach(name IN LISTS generatedFiles)
+    if(name IN_LIST files)
+      message(FATAL_ERROR "${name} is both a page file and a generated one")
+    endif()
+  endforeach()
+endif()
+list(APPEND files ${generatedFiles})
 list(REMOVE_ITEM files manifest.json)
 list(SORT files)
+
+# Where a listed file comes from.
+function(page_file_origin out name)
+  if(name IN_LIST generatedFiles)
+    set(${out} "${GENERATED}/${name}" PARENT_SCOPE)
+  else()
+    set(${out} "${SOURCE}/${name}" PARENT_SCOPE)
+  endif()
+endfunction()
+
 set(listing "")
 set(entries "")
 foreach(name IN LISTS files)
-  file(SHA256 "${SOURCE}/${name}" digest)
+  page_file_origin(origin "${name}")
+  file(SHA256 "${origin}" digest)
   string(APPEND listing "${digest}  ${name}\n")
   json_quote(quoted "${name}")
   if(entries)
@@ -66,7 +91,8 @@ file(REMOVE_RECURSE "${DEST}")
 file(MAKE_DIRECTORY "${DEST}")
 foreach(name IN LISTS files)
   get_filename_component(folder "${DEST}/${name}" DIRECTORY)
-  file(COPY "${SOURCE}/${name}" DESTINATION "${folder}")
+  page_file_origin(origin "${name}")
+  file(COPY "${origin}" DESTINATION "${folder}")
 endforeach()
 string(REPLACE "@BUILD_TIME@" "${buildTime}" body "${body}")
 file(WRITE "${manifest}" "${body}")

@@ -5,7 +5,9 @@
 // system chooses, printed as "listening <port>"): the page's messages arrive
 // by POST /post and the controller's leave through a long poll, GET /poll.
 // GET /calls lists what the host's component handler was told, GET
-// /catalogue the parameters as the host sees them, GET /controllerState the
+// /catalogue the parameters as the host sees them, GET /conversions the
+// controller's conversions and texts over a table of values for each of
+// them, GET /controllerState the
 // controller's own state document, POST /quit ends the
 // relay; every other GET serves the bundle's UI files. Everything runs on
 // this one thread, which is also the controller's main thread and ticks its
@@ -14,6 +16,7 @@
 #include "tools/harness/state_streams.h"
 #include "tools/harness/vst_text.h"
 #include "tools/page_relay/loopback_http.h"
+#include "tools/page_relay/parameter_conversions.h"
 
 #include "json/json_writer.h"
 
@@ -193,6 +196,10 @@ int main(int argc, char** argv) {
     }
     if (request.path == "/catalogue") {
       response.body = catalogueJson(plugin->controller());
+      return true;
+    }
+    if (request.path == "/conversions") {
+      response.body = pendula::relay::parameterConversionsJson(*plugin->controller());
       return true;
     }
     return serveFile(root, request.path, response);

@@ -45,7 +45,9 @@ const ParameterInfo* ParameterDirectory::find(const std::string& name, std::stri
     if (matches.size() == 1) return matches.front();
     if (matches.size() > 1) {
       error = "the parameter name \"" + name + "\" is ambiguous: it is the title of the parameters with IDs";
-      for (const ParameterInfo* match : matches) error += " " + std::to_string(match->id);
+      // Appended piece by piece: GCC 12 at -O3 reads `" " + std::to_string(...)`
+      // as an overlapping copy and fails the build under -Werror=restrict.
+      for (const ParameterInfo* match : matches) error.append(" ").append(std::to_string(match->id));
       return nullptr;
     }
   }

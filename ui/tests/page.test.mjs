@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { createRequire } from 'node:module';
-import { serve, launchBrowser, openPage, posted, deliver, waitForPosted, pageRoot, artefactDir, HOST_DOUBLE } from './support.mjs';
+import { serve, launchBrowser, openPage, posted, deliver, waitForPosted, pageRoot, pageModule, artefactDir, HOST_DOUBLE } from './support.mjs';
 import { hello, FACTORY_PRESETS, DEFAULTS } from './hello_fixture.mjs';
 
 const require = createRequire(import.meta.url);
@@ -39,8 +39,8 @@ const knob = (page, path) => page.locator(`[data-path="${path}"] [role=slider]`)
 const ofTypes = (messages, ...types) => messages.filter((m) => types.includes(m.type));
 
 describe('value texts', async () => {
-  const { readoutText, parseTypedValue } = await import('../page/js/value_text.js');
-  const { PARAM_BY_PATH } = await import('../page/js/catalogue.js');
+  const { readoutText, parseTypedValue } = await pageModule('value_text.js');
+  const { PARAM_BY_PATH } = await pageModule('catalogue.js');
   test('readouts show what a musician reads, at a precision fitting each range and step', () => {
     const p = (path) => PARAM_BY_PATH.get(path);
     const cases = [
@@ -193,7 +193,7 @@ describe('the page and its host', () => {
       if (path && path === reached[0]) break;  // round the page once
       if (path) reached.push(path);
     }
-    const { PARAMS } = await import('../page/js/catalogue.js');
+    const { PARAMS } = await pageModule('catalogue.js');
     assert.deepEqual(reached, PARAMS.map((p) => p.path));
 
     // Tabs: arrow keys move between sections.
@@ -244,7 +244,7 @@ describe('presets', () => {
     // single precision (Ardour): its echo of another preset's values makes
     // that one current. Deep Siren's 0.01 s attack comes back as
     // 0.010000000305939467, a different float even once plain.
-    const { PARAM_BY_PATH, normalize, denormalize } = await import('../page/js/catalogue.js');
+    const { PARAM_BY_PATH, normalize, denormalize } = await pageModule('catalogue.js');
     for (const [path, value] of Object.entries(FACTORY_PRESETS[5].values)) {
       const p = PARAM_BY_PATH.get(path);
       await deliver(page, { type: 'lirex.paramChanged', path, value: denormalize(p, Math.fround(normalize(p, value))), normalized: 0 });

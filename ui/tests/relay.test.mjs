@@ -6,9 +6,10 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { launchBrowser, openPage } from './support.mjs';
-import { PARAMS, KIND_CONTINUOUS, normalize, settle } from '../page/js/catalogue.js';
-import { readoutText } from '../page/js/value_text.js';
+import { launchBrowser, openPage, pageModule } from './support.mjs';
+
+const { PARAMS, KIND_CONTINUOUS, normalize, denormalize, settle } = await pageModule('catalogue.js');
+const { readoutText, parseTypedValue } = await pageModule('value_text.js');
 
 const relayPath = process.env.PENDULA_PAGE_RELAY;
 const bundle = process.env.PENDULA_BUNDLE;
@@ -99,6 +100,29 @@ test('the page catalogue is the plug-in\'s, value texts included', { skip }, asy
   }
 });
 
+// The relay asks the controller for each parameter over a table of values
+// (an even grid that meets every half step, values off it, the default, each
+// also as a float): its plain value, its text, the plain value back to
+// normalized, the text read back, and plain values outside the range. The
+// page must land on the same doubles and show the same texts.
+test('the page converts and reads values as the plug-in does, over a table of values', { skip }, async () => {
+  const conversions = (await json('conversions')).filter((c) => c.id < PARAMS.length);
+  assert.deepEqual(conversions.map((c) => c.id), PARAMS.map((p, i) => i));
+  for (const [i, p] of PARAMS.entries()) {
+    const { samples, plainSamples } = conversions[i];
+    assert.ok(samples.length > 50, p.path);
+    for (const s of samples) {
+      const where = `${p.path} at ${s.normalized}`;
+      assert.ok(Object.is(denormalize(p, s.normalized), s.plain), `${where}: plain ${denormalize(p, s.normalized)}, plug-in ${s.plain}`);
+      assert.ok(Object.is(normalize(p, s.plain), s.renormalized), `${where}: normalized ${normalize(p, s.plain)}, plug-in ${s.renormalized}`);
+      if (p.kind === KIND_CONTINUOUS) assert.ok(Object.is(Number(s.text), s.plain), `${where}: text ${s.text}`);
+      else assert.equal(readoutText(p, s.plain), s.text, where);
+      assert.equal(parseTypedValue(p, s.text), s.typedPlain, `${where}: typed ${s.text}`);
+    }
+    for (const s of plainSamples) assert.ok(Object.is(normalize(p, s.plain), s.normalized), `${p.path} plain ${s.plain}`);
+  }
+});
+
 test('an edit on the page reaches the host; a preset load comes back as 21 changes', { skip }, async () => {
   const { page, context, errors } = await openPage(browser, base, { hostScript: RELAY_HOST });
   await page.waitForSelector('html[data-connected=true]');
@@ -165,4 +189,48 @@ test('an edit on the page reaches the host; a preset load comes back as 21 chang
   assert.doesNotMatch(relayErrors, /malformed bridge message/);
   assert.deepEqual(errors, []);
   await context.close();
+});
+
+// The page's modified mark follows the controller's rule: after a preset and
+// a typed value, the page that made the edit and a page opened afterwards
+// (whose hello carries the controller's own verdict) agree with it.
+test('the page marks a preset modified exactly when the controller does', { skip }, async () => {
+  const openConnected = async () => {
+    const opened = await openPage(browser, base, { hostScript: RELAY_HOST });
+    await opened.page.waitForSelector('html[data-connected=true]');
+    return opened;
+  };
+  const closed = async ({ context, errors }) => {
+    assert.deepEqual(errors, []);
+    await context.close();
+    // The closed page's held poll is answered (into nothing) before the next page asks.
+    await new Promise((r) => setTimeout(r, 400));
+  };
+  let opened = await openConnected();
+  const before = await opened.page.evaluate(() => window.__delivered.length);
+  await opened.page.locator('#preset-select').click();
+  await opened.page.getByRole('option', { name: 'Deep Siren' }).click();
+  await until(async () => (await opened.page.evaluate((from) => window.__delivered.slice(from)
+    .filter((m) => m.type === 'lirex.paramChanged').length, before)) >= 21, 'the preset\'s values');
+  await opened.page.waitForTimeout(150);
+
+  // Below single precision of the normalized value, then above it, then back
+  // ("5.50", since the field's own "5.5" left as it is sends nothing).
+  const verdicts = [];
+  for (const typed of ['5.5000001', '5.501', '5.50']) {
+    await opened.page.locator('[data-path="lfo1.rate"] .value-readout').click();
+    await opened.page.locator('[data-path="lfo1.rate"] .value-field').fill(typed);
+    await opened.page.keyboard.press('Enter');
+    await opened.page.waitForTimeout(100);
+    const pageDirty = await opened.page.evaluate(() => document.documentElement.dataset.presetDirty);
+    await closed(opened);
+    opened = await openConnected();
+    const hello = await opened.page.evaluate(() => window.__delivered.find((m) => m.type === 'lirex.hello'));
+    assert.equal(hello.presetState.currentId, 'factory-6', typed);
+    assert.equal(pageDirty, String(hello.presetState.dirty), `typed ${typed}`);
+    assert.equal(await opened.page.evaluate(() => document.documentElement.dataset.presetDirty), pageDirty, typed);
+    verdicts.push(hello.presetState.dirty);
+  }
+  assert.deepEqual(verdicts, [false, true, false]);
+  await closed(opened);
 });

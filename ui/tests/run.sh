@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the editor page's browser tests: installs the test packages with npm ci
 # when the lock file changed, then node's test runner over the test files.
-# Environment: PENDULA_UI_ROOT (the page to test, default ui/page),
+# Environment: PENDULA_UI_ROOT (the page to test: a built bundle's
+# Contents/Resources/ui, which holds the generated js/plugin_facts.js),
 # PENDULA_UI_ARTEFACTS (where screenshots go), PENDULA_PAGE_RELAY and
 # PENDULA_BUNDLE (the end-to-end test; skipped without them).
 # Exits 77 (skipped) when node or Chromium is missing.

@@ -5,11 +5,22 @@
 import http from 'node:http';
 import fs from 'node:fs';
 import path from 'node:path';
-import { fileURLToPath } from 'node:url';
+import { fileURLToPath, pathToFileURL } from 'node:url';
 import { chromium } from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+// The page as the build lays it out (ctest names the bundle's UI folder):
+// its modules import the tables the build writes from the plug-in's sources
+// (js/plugin_facts.js), which the source folder ui/page does not hold.
 export const pageRoot = path.resolve(process.env.PENDULA_UI_ROOT || path.join(here, '..', 'page'));
+if (!fs.existsSync(path.join(pageRoot, 'js', 'plugin_facts.js'))) {
+  throw new Error(`${pageRoot} has no js/plugin_facts.js: set PENDULA_UI_ROOT to a built bundle's Contents/Resources/ui`);
+}
+
+// One of the page's modules (js/<name>), loaded in node as the page loads it.
+export function pageModule(name) {
+  return import(pathToFileURL(path.join(pageRoot, 'js', name)).href);
+}
 // Screenshots and other artefacts: the build folder when the test command
 // names one, else a folder beside the tests that git ignores.
 export const artefactDir = path.resolve(process.env.PENDULA_UI_ARTEFACTS || path.join(here, 'artefacts'));

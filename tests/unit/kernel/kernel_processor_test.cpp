@@ -1,15 +1,19 @@
 // The synth processor's operations: how parameter values are limited and
 // stored, which voice a note takes, and which blocks it refuses.
+#include "kernel/parameter_table.h"
 #include "kernel/synth_processor.h"
 #include "tests/unit/kernel/kernel_test_params.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 
 namespace pendula::kernel {
 namespace {
+
+using namespace testing;
 
 class SynthProcessorTest : public ::testing::Test {
  protected:
@@ -35,41 +39,42 @@ class SynthProcessorTest : public ::testing::Test {
 
 TEST_F(SynthProcessorTest, ParameterValuesAreRoundedAndClamped) {
   struct Row {
-    const char* identifier;
+    Param index;
     double value;
     double PendulaVoice::*field;
     double stored;
   } rows[] = {
-      {"osc1.octave", 1.5, &PendulaVoice::osc1Octave, 2},
-      {"osc1.octave", -1.5, &PendulaVoice::osc1Octave, -1},
-      {"lfo1.rate", 0.01, &PendulaVoice::lfoRate, 0.05},
-      {"amp.release", 10, &PendulaVoice::release, 5},
-      {"amp.attack", 0, &PendulaVoice::attack, 0.001},
-      {"osc1.level", static_cast<float>(0.8), &PendulaVoice::osc1Level, 0.8},
-      {"osc2.interval", -12.5, &PendulaVoice::osc2Interval, -12},
-      {"tuning.key", 11.7, &PendulaVoice::tuningKey, 11},
-      {"osc1.detune", 100.000001, &PendulaVoice::osc1Detune, 100},
-      {"lfo1.target", 2.4999, &PendulaVoice::lfoTarget, 2},
-      {"osc2.wave", 2.5, &PendulaVoice::osc2Wave, 3},
+      {kParamOsc1Octave, 1.5, &PendulaVoice::osc1Octave, 2},
+      {kParamOsc1Octave, -1.5, &PendulaVoice::osc1Octave, -1},
+      {kParamLfoRate, 0.01, &PendulaVoice::lfoRate, 0.05},
+      {kParamAmpRelease, 10, &PendulaVoice::release, 5},
+      {kParamAmpAttack, 0, &PendulaVoice::attack, 0.001},
+      {kParamOsc1Level, static_cast<float>(0.8), &PendulaVoice::osc1Level, 0.8},
+      {kParamOsc2Interval, -12.5, &PendulaVoice::osc2Interval, -12},
+      {kParamTuningKey, 11.7, &PendulaVoice::tuningKey, 11},
+      {kParamOsc1Detune, 100.000001, &PendulaVoice::osc1Detune, 100},
+      {kParamLfoTarget, 2.4999, &PendulaVoice::lfoTarget, 2},
+      {kParamOsc2Wave, 2.5, &PendulaVoice::osc2Wave, 3},
   };
   for (const Row& row : rows) {
-    ASSERT_TRUE(synth.setParameter(state, row.identifier, row.value)) << row.identifier;
-    EXPECT_EQ(voice().*row.field, row.stored) << row.identifier << " = " << row.value;
+    ASSERT_TRUE(synth.setParameter(state, row.index, row.value)) << "index " << row.index;
+    EXPECT_EQ(voice().*row.field, row.stored) << "index " << row.index << " = " << row.value;
   }
 }
 
-TEST_F(SynthProcessorTest, RefusesUnknownIdentifiersAndNonFiniteValues) {
-  EXPECT_FALSE(synth.setParameter(state, "osc1.level", NAN));
-  EXPECT_FALSE(synth.setParameter(state, "osc1.level", INFINITY));
-  EXPECT_FALSE(synth.setParameter(state, "osc3.level", 0.5));
+TEST_F(SynthProcessorTest, RefusesIndicesOutOfRangeAndNonFiniteValues) {
+  EXPECT_FALSE(synth.setParameter(state, kParamOsc1Level, NAN));
+  EXPECT_FALSE(synth.setParameter(state, kParamOsc1Level, INFINITY));
+  for (const int index : {-1, PARAMETER_COUNT, INT_MIN, INT_MAX})
+    EXPECT_FALSE(synth.setParameter(state, index, 0.5)) << "index " << index;
   EXPECT_EQ(voice().osc1Level, 0.8);
 }
 
 TEST_F(SynthProcessorTest, ScopeParametersLeaveTheSoundAlone) {
   SynthState other;
   ASSERT_TRUE(synth.prepare(other, ProcessorConfig{0, 128, 2, 48000}));
-  for (const char* identifier : {"scope.phase", "scope.trail", "scope.glow"})
-    EXPECT_TRUE(synth.setParameter(other, identifier, 12345.6)) << identifier;
+  for (const Param index : {kParamScopePhase, kParamScopeTrail, kParamScopeGlow})
+    EXPECT_TRUE(synth.setParameter(other, index, 12345.6)) << "index " << index;
   float reference[256];
   float scoped[256];
   for (SynthState* s : {&state, &other}) {

@@ -176,5 +176,33 @@ TEST(FactoryPresets, StoredValuesAreTheNormalizedDesignValues) {
   EXPECT_EQ(LIREX_FACTORY_PRESETS[5].normalized_values[param("amp.release").id], 0.1566265060240964);
 }
 
+// Every factory preset's normalized values as they were when the presets were
+// first written out number by number, to the last bit: the presets are now
+// spelled as changes to the defaults, and must still load exactly these.
+TEST(FactoryPresets, NormalizedValuesAreThoseFirstPublished) {
+  const double published[LIREX_FACTORY_PRESET_COUNT][LIREX_PARAM_COUNT] = {
+    {0.0, 0.5, 0.5, 0.8, 1.0, 0.0, 0.7916666666666666, 0.5, 0.6, 0.0, 0.12280701754385966, 0.1, 0.0,
+      0.004502251125562782, 0.07630522088353413, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {0.6666666666666666, 0.5, 0.5, 0.8, 1.0, 0.0, 0.6666666666666666, 0.5, 0.5, 0.0, 0.12280701754385966, 0.08, 0.0,
+      0.004502251125562782, 0.07630522088353413, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {0.0, 0.5, 0.5, 0.8, 1.0, 0.0, 1.0, 0.5, 0.6, 0.0, 0.03258145363408521, 0.3, 0.5, 0.2996498249124562,
+      0.3172690763052209, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {1.0, 0.5, 0.5, 0.6, 1.0, 1.0, 0.75, 0.5, 0.45, 0.0, 0.052631578947368425, 0.6, 1.0, 0.004502251125562782,
+      0.07630522088353413, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {0.0, 0.5, 0.5, 0.8, 1.0, 0.0, 0.5, 0.535, 0.6, 0.0, 0.12280701754385966, 0.0, 0.0, 0.004502251125562782,
+      0.17670682730923692, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {0.0, 0.25, 0.5, 0.8, 1.0, 0.0, 0.7916666666666666, 0.5, 0.6, 0.0, 0.27318295739348375, 1.0, 0.0,
+      0.004502251125562782, 0.1566265060240964, 0.0, 0.0, 0.8, 0.69, 0.3055555555555556, 1.0,},
+    {0.3333333333333333, 0.5, 0.5, 0.8, 1.0, 0.3333333333333333, 0.7083333333333334, 0.5, 0.6, 0.0,
+      0.01754385964912281, 0.25, 1.0, 0.17458729364682338, 0.43775100401606426, 0.0, 1.0, 0.8, 0.69,
+      0.3055555555555556, 1.0,},
+  };
+  for (int p = 0; p < LIREX_FACTORY_PRESET_COUNT; ++p)
+    for (uint32_t i = 0; i < LIREX_PARAM_COUNT; ++i)
+      EXPECT_EQ(std::bit_cast<uint64_t>(LIREX_FACTORY_PRESETS[p].normalized_values[i]),
+                std::bit_cast<uint64_t>(published[p][i]))
+          << LIREX_FACTORY_PRESETS[p].name << " " << LIREX_PARAMS[i].path;
+}
+
 }  // namespace
 }  // namespace lirex

@@ -1,47 +1,12 @@
 // The instrument's 21 parameters as the plug-in publishes them: path, title,
 // group, kind, range, step, default, unit and option texts. The hello carries
-// only paths and values, so the page keeps its own copy of the catalogue; the
-// end-to-end test checks it against the built plug-in.
+// only paths and values; the build writes the plug-in's catalogue into
+// plugin_facts.js, and this module keeps only the page's rules on top of it.
+import { KIND_CONTINUOUS, KIND_LIST, KIND_TOGGLE, PARAM_FACTS } from './plugin_facts.js';
 
-export const KIND_CONTINUOUS = 0;
-export const KIND_LIST = 1;
-export const KIND_TOGGLE = 2;
+export { KIND_CONTINUOUS, KIND_LIST, KIND_TOGGLE };
 
-const WAVES = ['sine', 'triangle', 'saw', 'square'];
-
-function continuous(path, title, group, min, max, step, def, unit = '') {
-  return { path, title, group, kind: KIND_CONTINUOUS, min, max, step, def, unit, options: [] };
-}
-function list(path, title, group, options, def = 0) {
-  return { path, title, group, kind: KIND_LIST, min: 0, max: options.length - 1, step: 0, def, unit: '', options };
-}
-function toggle(path, title, group, def) {
-  return { path, title, group, kind: KIND_TOGGLE, min: 0, max: 1, step: 0, def, unit: '', options: [] };
-}
-
-export const PARAMS = [
-  list('osc1.wave', 'Osc 1 Wave', 'Oscillator 1', WAVES),
-  continuous('osc1.octave', 'Osc 1 Octave', 'Oscillator 1', -2, 2, 1, 0),
-  continuous('osc1.detune', 'Osc 1 Detune', 'Oscillator 1', -100, 100, 0, 0, 'ct'),
-  continuous('osc1.level', 'Osc 1 Level', 'Oscillator 1', 0, 1, 0, 0.8),
-  toggle('osc2.on', 'Osc 2 On', 'Oscillator 2', 1),
-  list('osc2.wave', 'Osc 2 Wave', 'Oscillator 2', WAVES),
-  continuous('osc2.interval', 'Interval', 'Oscillator 2', -12, 12, 1, 7, 'st'),
-  continuous('osc2.detune', 'Osc 2 Detune', 'Oscillator 2', -100, 100, 0, 0, 'ct'),
-  continuous('osc2.level', 'Osc 2 Level', 'Oscillator 2', 0, 1, 0, 0.6),
-  list('lfo1.wave', 'LFO Wave', 'LFO', WAVES),
-  continuous('lfo1.rate', 'LFO Rate', 'LFO', 0.05, 20, 0, 2.5, 'Hz'),
-  continuous('lfo1.depth', 'LFO Depth', 'LFO', 0, 1, 0, 0.12),
-  list('lfo1.target', 'LFO Target', 'LFO', ['pitch', 'level', 'pan']),
-  continuous('amp.attack', 'Attack', 'Amp', 0.001, 2, 0, 0.01, 's'),
-  continuous('amp.release', 'Release', 'Amp', 0.02, 5, 0, 0.4, 's'),
-  list('tuning.key', 'Key', 'Tuning', ['C', 'C#', 'D', 'D#', 'E', 'F', 'F#', 'G', 'G#', 'A', 'A#', 'B']),
-  list('tuning.system', 'System', 'Tuning', ['just', 'equal']),
-  continuous('master.level', 'Level', 'Master', 0, 1, 0, 0.8),
-  continuous('scope.phase', 'Scope Phase', 'Scope', 0, 1, 0, 0.69),
-  continuous('scope.trail', 'Scope Trail', 'Scope', 120, 1200, 1, 450),
-  toggle('scope.glow', 'Scope Glow', 'Scope', 1),
-];
+export const PARAMS = PARAM_FACTS;
 
 export const PARAM_BY_PATH = new Map(PARAMS.map((p) => [p.path, p]));
 

@@ -1,20 +1,26 @@
 // The factory preset selector: the presets the hello lists, the current one,
 // and a mark when the sound has been changed since it was loaded. The page
-// works the mark out itself from the values: a preset is current when it was
-// chosen here or named by the plug-in, and any parameter that differs from
-// it makes it dirty; values that match another preset (the host's own
-// program menu) make that one current. Values are compared as the plug-in
-// compares them, normalized and in single precision: hosts that keep
-// normalized values as floats (Ardour) echo a preset's 2.5 Hz as
-// 2.5000000182539224 and its 0.01 s attack as 0.010000000305939467, which
-// differ from the preset even in single precision once they are plain.
+// works the mark out itself, by the controller's rule: the current preset
+// is dirty once any parameter's normalized value differs from the preset's
+// in single precision (hosts that keep normalized values as floats, Ardour
+// among them, echo a preset's values rounded, which is no edit). The
+// presets' values are the plug-in's own normalized ones (plugin_facts.js).
+// A preset is current when it was chosen here or named by the plug-in;
+// values that match another preset (the host's own program menu, a restored
+// project) make that one current, as the controller does when it hears of
+// them.
 import { PARAMS, normalize } from './catalogue.js';
+import { FACTORY_PRESET_FACTS } from './plugin_facts.js';
 import { send } from './bridge.js';
 import * as store from './param_store.js';
 import { ChoiceMenu } from './choice_menu.js';
 
-function sameValue(p, a, b) {
-  return Math.fround(normalize(p, a)) === Math.fround(normalize(p, b));
+const PRESET_VALUES = new Map(FACTORY_PRESET_FACTS.map((preset) => [preset.id, preset.normalized]));
+
+// The controller's comparison (controller/preset_tracker.cpp), parameter by
+// parameter in catalogue order.
+function holdsValues(normalizedValues) {
+  return PARAMS.every((p, i) => Math.fround(normalize(p, store.value(p.path))) === Math.fround(normalizedValues[i]));
 }
 
 export class PresetSelector {
@@ -63,10 +69,8 @@ export class PresetSelector {
   }
 
   matches(preset) {
-    return PARAMS.every((p) => {
-      const value = preset.values?.[p.path];
-      return typeof value === 'number' && sameValue(p, value, store.value(p.path));
-    });
+    const values = PRESET_VALUES.get(preset.id);
+    return Boolean(values) && holdsValues(values);
   }
 
   refresh() {

@@ -14,6 +14,7 @@
 // keeps its place on the figure: a turn shows at a few frames a second, an
 // LFO at a rate that follows it. A page that cannot be seen draws nothing.
 import * as store from './param_store.js';
+import { JUST_RATIOS } from './plugin_facts.js';
 
 const BEAM_CYCLES_PER_SECOND = 4;   // oscillator 1 cycles the beam covers per second
 const GHOST_CYCLES = 12;            // how much of a turning figure shows faintly behind the beam
@@ -26,8 +27,6 @@ const TURN_FRAME_MS = 1000 / BEAM_CYCLES_PER_SECOND;  // one frame for each cycl
 const LFO_FRAMES_PER_CYCLE = 8;     // enough to follow a sway or a swell
 const LFO_TARGET_LEVEL = 1;
 const LFO_TARGET_PAN = 2;
-const JUST_RATIOS = [1, 16 / 15, 9 / 8, 6 / 5, 5 / 4, 4 / 3, 45 / 32, 3 / 2, 8 / 5, 5 / 3, 9 / 5, 15 / 8];
-const JUST_NAMES = ['1:1', '16:15', '9:8', '6:5', '5:4', '4:3', '45:32', '3:2', '8:5', '5:3', '9:5', '15:8'];
 const INTERVAL_NAMES = ['unison', 'minor second', 'major second', 'minor third', 'major third', 'fourth',
   'tritone', 'fifth', 'minor sixth', 'major sixth', 'minor seventh', 'major seventh'];
 
@@ -42,7 +41,8 @@ const WAVES = [
 // Oscillator 2's frequency over oscillator 1's, as the synth tunes them.
 function intervalRatio(semitones, equal, detune1, detune2) {
   const degree = ((semitones % 12) + 12) % 12;
-  const base = equal ? 2 ** (semitones / 12) : JUST_RATIOS[degree] * 2 ** Math.floor(semitones / 12);
+  const [num, den] = JUST_RATIOS[degree];
+  const base = equal ? 2 ** (semitones / 12) : (num / den) * 2 ** Math.floor(semitones / 12);
   return base * 2 ** ((detune2 - detune1) / 1200);
 }
 
@@ -54,7 +54,7 @@ const union = (a, b) => [Math.min(a[0], b[0]), Math.min(a[1], b[1]), Math.max(a[
 // The just ratio of a whole number of semitones in lowest terms, [3, 4] for -5.
 function justFraction(semitones) {
   const degree = ((semitones % 12) + 12) % 12;
-  let [num, den] = JUST_NAMES[degree].split(':').map(Number);
+  let [num, den] = JUST_RATIOS[degree];
   const octaves = Math.floor(semitones / 12);
   if (octaves > 0) num *= 2 ** octaves; else den *= 2 ** -octaves;
   const common = gcd(num, den);

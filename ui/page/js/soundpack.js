@@ -3,6 +3,7 @@
 // plug-in's "lirex.bankState" in words a musician understands.
 import { send } from './bridge.js';
 import { el } from './dom.js';
+import { PAD_FIELD_FACTS, MAX_PAD_KEY_BYTES } from './plugin_facts.js';
 
 // What each refusal means for the person loading the pack.
 const ERROR_WORDS = {
@@ -22,25 +23,31 @@ function describeBankError(error) {
   return ERROR_WORDS[error.code] ?? `The pack could not be loaded (${error.code}).`;
 }
 
-// The pad fields a pack's zones accept, with their ranges.
-const PAD_FIELDS = [
-  { key: 'transpose', label: 'Transpose', unit: 'st', min: -24, max: 24, whole: true },
-  { key: 'fineTune', label: 'Fine tune', unit: 'ct', min: -100, max: 100 },
-  { key: 'gain', label: 'Gain', unit: '×', min: 0, max: 4 },
-  { key: 'pan', label: 'Pan', unit: '', min: -1, max: 1 },
-  { key: 'start', label: 'Start', unit: '', min: 0, max: 1 },
-  { key: 'end', label: 'End', unit: '', min: 0, max: 1 },
-  { key: 'attack', label: 'Attack', unit: 's', min: 0, max: 2 },
-  { key: 'release', label: 'Release', unit: 's', min: 0.001, max: 4 },
-  { key: 'filterHz', label: 'Filter', unit: 'Hz', min: 20, max: 20000 },
-  { key: 'resonance', label: 'Resonance', unit: '', min: 0.1, max: 18 },
-  { key: 'reverse', label: 'Reverse', unit: '', min: 0, max: 1, whole: true, flag: true },
-  { key: 'muted', label: 'Muted', unit: '', min: 0, max: 1, whole: true, flag: true },
-  { key: 'chokeGroup', label: 'Choke group', unit: '', min: 0, max: 8, whole: true },
-  { key: 'roundRobinGroup', label: 'Round robin', unit: '', min: 0, max: 8, whole: true },
-  { key: 'velocitySensitivity', label: 'Velocity', unit: '', min: 0, max: 1 },
-];
-const MAX_PAD_KEY_BYTES = 160;
+// What the page calls each pad field the plug-in accepts; the fields, their
+// ranges and rules and the zone id's limit are the plug-in's
+// (plugin_facts.js). A field the page has no words for shows its key.
+const PAD_FIELD_WORDS = {
+  transpose: { label: 'Transpose', unit: 'st' },
+  fineTune: { label: 'Fine tune', unit: 'ct' },
+  gain: { label: 'Gain', unit: '×' },
+  pan: { label: 'Pan' },
+  start: { label: 'Start' },
+  end: { label: 'End' },
+  attack: { label: 'Attack', unit: 's' },
+  release: { label: 'Release', unit: 's' },
+  filterHz: { label: 'Filter', unit: 'Hz' },
+  resonance: { label: 'Resonance' },
+  reverse: { label: 'Reverse' },
+  muted: { label: 'Muted' },
+  chokeGroup: { label: 'Choke group' },
+  roundRobinGroup: { label: 'Round robin' },
+  velocitySensitivity: { label: 'Velocity' },
+};
+// A flag is a whole number from 0 to 1.
+const PAD_FIELDS = PAD_FIELD_FACTS.map((field) => ({
+  key: field.key, label: PAD_FIELD_WORDS[field.key]?.label ?? field.key, unit: PAD_FIELD_WORDS[field.key]?.unit ?? '',
+  min: field.min, max: field.max, whole: field.rule !== 'range',
+}));
 const SHA256_PATTERN = /^[0-9a-f]{64}$/i;
 
 // One pad field's value, or the reason it cannot be used.
