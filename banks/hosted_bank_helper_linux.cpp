@@ -98,8 +98,10 @@ HelperAnswer runHelper(const std::string& request, uint64_t bodyLimit, Clock::ti
   HelperAnswer answer;
   const std::string program = hostedBankHelperPath();
   Descriptor requestIn, resultOut, resultIn, bodyOut, bodyIn;
-  if (program.empty() || !requestFile(request, requestIn) || !pipeTo(resultIn, resultOut) ||
-      !pipeTo(bodyIn, bodyOut)) {
+  // A missing helper is told apart before the spawn, which not every
+  // system reports (an emulator's vfork loses the exec error).
+  if (program.empty() || access(program.c_str(), X_OK) != 0 || !requestFile(request, requestIn) ||
+      !pipeTo(resultIn, resultOut) || !pipeTo(bodyIn, bodyOut)) {
     return answer;
   }
   HelperProcess process("the hosted bank helper");
