@@ -1,7 +1,7 @@
 // Hosted sound packs: a pack published as a zip archive at an https address,
 // pinned by the SHA-256 of the archive bytes, downloaded once into a
 // per-user cache folder named after that digest, and loaded from there like
-// any folder. Also the folder picker, which this build does not have.
+// any folder.
 //
 // [main-thread, blocks, may allocate] fetchHostedBank blocks its caller for
 // the whole transfer, bounded by the transfer's time-outs (on Linux also by
@@ -22,8 +22,5 @@ std::string hostedBankCacheRoot();
 // Empties both outputs; true with the bank's cache folder in path, or false
 // with a reason in error.
 bool fetchHostedBank(const std::string& url, const std::string& sha256, std::string& path, std::string& error);
-
-// Empties path; this build has no folder picker, so it always fails.
-bool pickBankFolder(std::string& path, std::string& error);
 
 }  // namespace lirex

@@ -1,8 +1,8 @@
 #include "controller/bank_bridge.h"
 
-#include "banks/hosted_bank.h"
 #include "banks/runtime_bank_reply.h"
 #include "banks/sampler_pad_overrides_json.h"
+#include "editor/page_script.h"
 #include "ids/message_ids.h"
 
 using namespace Steinberg;
@@ -35,8 +35,11 @@ bool LirexController::BankBridge::applyPadOverrides(const SamplerPadOverrides& o
   return controller.sendToProcessor(message_id::kPadOverrides, &text) == kResultOk;
 }
 
-bool LirexController::BankBridge::pickFolder(std::string& path, std::string& error) {
-  return pickBankFolder(path, error);
+// Only an open editor can show a folder chooser; without one (no editor, or
+// an external diagnostic host) the page is told at once.
+void LirexController::BankBridge::pickFolder() {
+  if (controller.folderChooser) controller.folderChooser();
+  else controller.bankControl.answerFolderPick(false, {}, "this build has no folder picker");
 }
 
 void LirexController::BankBridge::notePresetSelected(const std::string& id, const std::string& name) {
@@ -47,6 +50,15 @@ void LirexController::BankBridge::notePresetSelected(const std::string& id, cons
       .addString("origin", "bank");
   controller.lifecycleFeed.publishLast();
   controller.sendToProcessor(message_id::kPresetLoaded, &id);
+}
+
+void LirexController::setFolderChooser(FolderChooser chooser) { folderChooser = std::move(chooser); }
+
+void LirexController::onFolderChosen(const std::optional<std::string>& folder) {
+  if (!folder) bankControl.answerFolderPick(false, {}, {});
+  // The page can neither show nor send back a path that is not UTF-8 text.
+  else if (!isUtf8Text(*folder)) bankControl.answerFolderPick(false, {}, "the chosen folder's path is not UTF-8 text");
+  else bankControl.answerFolderPick(true, *folder, {});
 }
 
 }  // namespace lirex

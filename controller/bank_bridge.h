@@ -17,7 +17,7 @@ class LirexController::BankBridge : public BankControlHost {
   void requestRuntimeBank(const std::string& source, const std::string& path, const std::string& sha256,
                           const std::string& instrument) override;
   bool applyPadOverrides(const SamplerPadOverrides& overrides) override;
-  bool pickFolder(std::string& path, std::string& error) override;
+  void pickFolder() override;
   void notePresetSelected(const std::string& id, const std::string& name) override;
 
  private:

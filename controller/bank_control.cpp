@@ -106,11 +106,11 @@ void BankControl::handleBankPreset(const std::string& id) {
   if (sameInstrument) sendBankState("loadBank");
 }
 
-void BankControl::handlePickFolder() {
-  std::string path;
-  std::string error;
+void BankControl::handlePickFolder() { host->pickFolder(); }
+
+void BankControl::answerFolderPick(bool chosen, const std::string& path, const std::string& error) {
   std::string out = "{\"type\":\"lirex.folderPicked\",\"ok\":";
-  if (host->pickFolder(path, error)) {
+  if (chosen) {
     out += "true,\"path\":";
     jsonAppendQuoted(out, path.c_str());
   } else if (!error.empty()) {

@@ -13,9 +13,8 @@
 // ends or times out.
 //
 // In this product the engine refuses every staged bank and no bank is
-// compiled in, so the page's preset list is the factory list, loads end in
-// an error state and the folder picker reports that there is none; the paths
-// are complete all the same.
+// compiled in, so the page's preset list is the factory list and loads end
+// in an error state; the paths are complete all the same.
 #pragma once
 
 #include "controller/bank_requests.h"
@@ -43,9 +42,10 @@ class BankControlHost {
                                   const std::string& instrument) = 0;
   // Sends a pad override set to the processor; true when sent.
   virtual bool applyPadOverrides(const SamplerPadOverrides& overrides) = 0;
-  // Asks the user for a pack folder: true with the folder in path, false
-  // with a reason in error (empty when the user cancelled).
-  virtual bool pickFolder(std::string& path, std::string& error) = 0;
+  // Asks the musician for a pack folder without waiting for the answer,
+  // which comes back through BankControl::answerFolderPick (at once when
+  // there is nothing to ask with).
+  virtual void pickFolder() = 0;
   // Records that a bank preset was applied.
   virtual void notePresetSelected(const std::string& id, const std::string& name) = 0;
 };
@@ -63,8 +63,12 @@ class BankControl {
   // Sends the set to the processor; only once it is sent does the control
   // keep it and report it.
   void handleSetPadOverrides(const PadOverridesRequest& request);
-  // "lirex.pickFolder": asks for a folder and answers "lirex.folderPicked".
+  // "lirex.pickFolder": asks the host for a folder; answerFolderPick then
+  // answers the page with "lirex.folderPicked".
   void handlePickFolder();
+  // The answer to a folder request: chosen with the folder in path,
+  // otherwise a reason in error (empty when the musician cancelled).
+  void answerFolderPick(bool chosen, const std::string& path, const std::string& error);
 
   // Builds and sends "lirex.bankState"; errorCode and requestedId may be
   // null (reason null means "query").

@@ -112,6 +112,8 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   void onEditorOpened() override;
   void onEditorClosed() override;
   void onEditorError(const char* reason) override;
+  void setFolderChooser(FolderChooser chooser) override;
+  void onFolderChosen(const std::optional<std::string>& folder) override;
 
   // ---- cadence: delivers the restart notifications asked for since the
   // last tick, then polls the processor; the platform clock, the editor's
@@ -245,6 +247,8 @@ class LirexController : public Steinberg::Vst::EditControllerEx1,
   PresetTracker presets;
   std::unique_ptr<BankBridge> bankBridge;
   BankControl bankControl;
+  // The open editor's folder chooser; empty without one.
+  FolderChooser folderChooser;
 
   CcMap ccMap;
   bool ccMapSet = false;

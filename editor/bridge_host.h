@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace lirex {
@@ -23,6 +24,16 @@ class BridgeHost {
   virtual void onEditorClosed() = 0;
   // reason may be null.
   virtual void onEditorError(const char* reason) = 0;
+
+  // Shows the system's folder chooser over the editor; it answers later,
+  // through onFolderChosen, and never blocks the caller's thread meanwhile.
+  using FolderChooser = std::function<void()>;
+  // Installed by a web view that can show one, and cleared (empty) when it
+  // goes; without one the page's folder requests are refused.
+  virtual void setFolderChooser(FolderChooser chooser) = 0;
+  // The chooser's answer: the folder the musician chose, or nothing when
+  // they cancelled.
+  virtual void onFolderChosen(const std::optional<std::string>& folder) = 0;
 };
 
 }  // namespace lirex

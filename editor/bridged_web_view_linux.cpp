@@ -59,6 +59,9 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
     runLoop->registerTimer(this, kPumpIntervalMs);
     registered = true;
     host->setBridgeSink([self = Ref(this)](const std::string& message) { self->deliver(message); });
+    // The helper shows the chooser over its own window and answers when the
+    // musician has chosen: nothing here waits for it.
+    host->setFolderChooser([self = Ref(this)] { self->send(ViewFrameKind::ChooseFolder, {}); });
     opened = true;
     host->onEditorOpened();
   }
@@ -67,6 +70,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
     if (closingHost) {
       if (opened) closingHost->onEditorClosed();
       closingHost->setBridgeSink(nullptr);
+      closingHost->setFolderChooser(nullptr);
     }
     host = nullptr;
     endHelper();
@@ -189,6 +193,9 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
       if (frame->kind == ViewFrameKind::PageMessage) {
         if (const std::optional<bool> focused = pageKeyFocus(frame->payload)) pageKeyFocused = *focused;
         host->handleBridgeMessage(frame->payload.data(), frame->payload.size());
+      } else if (frame->kind == ViewFrameKind::FolderChosen) {
+        // A chosen folder's path is never empty.
+        host->onFolderChosen(frame->payload.empty() ? std::nullopt : std::optional<std::string>(frame->payload));
       } else if (frame->kind == ViewFrameKind::Failure) {
         return fail(frame->payload);
       }
@@ -208,7 +215,11 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
   void fail(const std::string& reason) {
     std::fprintf(stderr, "lirex-plugin-shell: editor: %s\n", reason.c_str());
     endHelper();
-    if (host) host->onEditorError(reason.c_str());
+    if (host) {
+      // No helper is left to show a chooser: the page's requests are refused.
+      host->setFolderChooser(nullptr);
+      host->onEditorError(reason.c_str());
+    }
     notice = NoticeWindow::show(placement.parentWindow, placement.width, placement.height,
                                 {"Pendula cannot show its editor", reason,
                                  "The instrument still plays; the host's own controls edit every parameter."});
@@ -304,6 +315,7 @@ extern "C" void lirexDetachBridgedWebView(void* webView, lirex::BridgeHost* host
     if (host) {
       host->onEditorClosed();
       host->setBridgeSink(nullptr);
+      host->setFolderChooser(nullptr);
     }
     return;
   }

@@ -26,14 +26,15 @@ struct LirexWebViewPlacement {
 };
 
 // Starts the helper showing the page from rootPath (UTF-8) and installs
-// host's bridge sink; reports onEditorOpened. Without host or root, reports
+// host's bridge sink and folder chooser; reports onEditorOpened. Without host or root, reports
 // "no ui root" (when host is given) and returns null. When the helper, the
 // run loop or the web engine is missing, the handle shows a window that
 // says so, after onEditorError with the reason.
 SMTG_EXPORT_SYMBOL void* lirexCreateBridgedWebView(lirex::BridgeHost* host, const char* rootPath,
                                                    const LirexWebViewPlacement* placement);
 
-// Reports onEditorClosed and clears host's sink (when host is given), then
+// Reports onEditorClosed and clears host's sink and folder chooser (when
+// host is given), then
 // ends the helper and releases the handle (when given).
 SMTG_EXPORT_SYMBOL void lirexDetachBridgedWebView(void* webView, lirex::BridgeHost* host);
 

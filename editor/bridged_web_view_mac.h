@@ -11,14 +11,16 @@
 extern "C" {
 
 // A retained WKWebView (release it with lirexDetachBridgedWebView) loading
-// the start page from root, with host's bridge sink installed and
+// the start page from root, with host's bridge sink and folder chooser
+// installed and
 // onEditorOpened reported; null without host or root ("no ui root"), when
 // the texts WebKit is given cannot be made ("webview setup failed") or when
 // the web view cannot be made ("webview allocation failed").
 __attribute__((visibility("default"))) void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* root,
                                                                        CGRect frame);
 
-// Reports onEditorClosed and clears host's sink (when host is given), then
+// Reports onEditorClosed and clears host's sink and folder chooser (when
+// host is given), then
 // takes the web view down and releases it (when given).
 __attribute__((visibility("default"))) void lirexDetachBridgedWebView(void* webView, lirex::BridgeHost* host);
 

@@ -21,10 +21,14 @@
 #define LirexBridgeHandler PENDULA_OBJC_CLASS(LirexBridgeHandler)
 
 // Hands the page's posts to the BridgeHost; notes the page's text focus on
-// the way, for the plug view's key handling.
+// the way, for the plug view's key handling. Shows the folder chooser the
+// page asks for and hands its answer to the BridgeHost.
 @interface LirexBridgeHandler : NSObject <WKScriptMessageHandler>
 @property(nonatomic, assign) lirex::BridgeHost* host;
 @property(nonatomic, assign) BOOL pageKeyFocused;
+// The folder chooser while it is open.
+@property(nonatomic, strong) NSOpenPanel* folderPanel;
+- (void)chooseFolderOver:(NSView*)view;
 @end
 
 @implementation LirexBridgeHandler
@@ -37,6 +41,37 @@
   if (const std::optional<bool> focused = lirex::pageKeyFocus(std::string_view(text, length)))
     self.pageKeyFocused = *focused;
   self.host->handleBridgeMessage(text, length);
+}
+
+// A sheet on the editor's window (a panel of its own where the view is in
+// none). Both return at once and answer from the run loop, so the host's
+// main thread never waits for the musician. An answer that comes after the
+// view was detached reaches nobody.
+- (void)chooseFolderOver:(NSView*)view {
+  if (NSOpenPanel* open = self.folderPanel) {
+    [open makeKeyAndOrderFront:nil];
+    return;
+  }
+  NSOpenPanel* panel = [NSOpenPanel openPanel];
+  panel.canChooseDirectories = YES;
+  panel.canChooseFiles = NO;
+  panel.allowsMultipleSelection = NO;
+  panel.message = @"Choose a sound pack folder";
+  self.folderPanel = panel;
+  __weak LirexBridgeHandler* weakSelf = self;
+  void (^answer)(NSModalResponse) = ^(NSModalResponse response) {
+    LirexBridgeHandler* handler = weakSelf;
+    if (!handler) return;
+    NSOpenPanel* answered = handler.folderPanel;
+    handler.folderPanel = nil;
+    lirex::BridgeHost* host = handler.host;
+    if (!host || !answered) return;
+    NSURL* folder = response == NSModalResponseOK ? answered.URL : nil;
+    const char* path = folder ? folder.fileSystemRepresentation : nullptr;
+    host->onFolderChosen(path && *path ? std::optional<std::string>(path) : std::nullopt);
+  };
+  if (NSWindow* window = view.window) [panel beginSheetModalForWindow:window completionHandler:answer];
+  else [panel beginWithCompletionHandler:answer];
 }
 
 @end
@@ -107,6 +142,12 @@ extern "C" void* lirexCreateBridgedWebView(lirex::BridgeHost* host, NSString* ro
     if (!delivery) return;
     if (NSString* source = platformString(*delivery)) [target evaluateJavaScript:source completionHandler:nil];
   });
+  __weak LirexBridgeHandler* weakHandler = bridgeHandler;
+  host->setFolderChooser([weakWebView, weakHandler] {
+    LirexBridgeHandler* handler = weakHandler;
+    WKWebView* target = weakWebView;
+    if (handler && target) [handler chooseFolderOver:target];
+  });
 
   [webView loadRequest:[NSURLRequest requestWithURL:startPage]];
   host->onEditorOpened();
@@ -117,10 +158,14 @@ extern "C" void lirexDetachBridgedWebView(void* handle, lirex::BridgeHost* host)
   if (host) {
     host->onEditorClosed();
     host->setBridgeSink(nullptr);
+    host->setFolderChooser(nullptr);
   }
   if (!handle) return;
   WKWebView* webView = (__bridge_transfer WKWebView*)handle;
-  bridgeHandlerOf(webView).host = nullptr;
+  LirexBridgeHandler* bridgeHandler = bridgeHandlerOf(webView);
+  bridgeHandler.host = nullptr;
+  // Its answer would reach nobody now.
+  [bridgeHandler.folderPanel cancel:nil];
   if (NSString* handlerName = platformString(lirex::kPageMessageHandlerName))
     [webView.configuration.userContentController removeScriptMessageHandlerForName:handlerName];
   [webView removeFromSuperview];

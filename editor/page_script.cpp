@@ -120,4 +120,13 @@ std::optional<std::string> pageDeliveryScript(std::string_view message) {
   return out;
 }
 
+bool isUtf8Text(std::string_view text) {
+  for (size_t i = 0; i < text.size();) {
+    const size_t length = utf8SequenceLength(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 }  // namespace lirex

@@ -30,4 +30,7 @@ const std::string& pageHostScript();
 // message arrives intact. Nothing for text that is not valid UTF-8.
 std::optional<std::string> pageDeliveryScript(std::string_view message);
 
+// Whether text is valid UTF-8 throughout, as every text for the page must be.
+bool isUtf8Text(std::string_view text);
+
 }  // namespace lirex

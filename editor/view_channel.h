@@ -18,9 +18,11 @@ enum class ViewFrameKind : uint8_t {
   Resize = 's',   // "<width> <height>" in pixels
   Scale = 'c',    // the host's content scale factor, as decimal text
   Quit = 'q',     // close the window and exit
+  ChooseFolder = 'f',  // show the folder chooser (empty payload)
   // helper to plug-in
-  PageMessage = 'm',  // one message the page posted
-  Failure = 'e',      // a reason for the musician: the web view cannot show the page
+  PageMessage = 'm',   // one message the page posted
+  Failure = 'e',       // a reason for the musician: the web view cannot show the page
+  FolderChosen = 'p',  // the folder chooser's answer: the chosen folder's path, empty when cancelled
 };
 
 // Larger than any message either side writes (the largest, a sound pack's

@@ -107,6 +107,8 @@ class WebViewPlugView : public CPluginView, public IPlugViewContentScaleSupport,
   void onEditorOpened() override { host.onEditorOpened(); }
   void onEditorClosed() override { host.onEditorClosed(); }
   void onEditorError(const char* reason) override { host.onEditorError(reason); }
+  void setFolderChooser(FolderChooser chooser) override { host.setFolderChooser(std::move(chooser)); }
+  void onFolderChosen(const std::optional<std::string>& folder) override { host.onFolderChosen(folder); }
 
   // The page's scale: the host's content scale times the musician's zoom.
   double pageScale() const { return contentScale * zoom; }

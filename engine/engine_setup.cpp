@@ -50,7 +50,7 @@ bool KernelEngine::setup(double sampleRate, int32_t maxBlockFrames) {
   useRateAdapter_ = false;
   events_.clear();
   targets_.raiseDirty();
-  velocity_.resetRandom();
+  restartVelocityVariation();
 
   createKernelInstance();
   if (useRateAdapter_) adapter_.provision();

@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kMidiChannelMask = 15;
 }  // namespace
 
-KernelEngine::KernelEngine(const PendulaKernelApi& kernel) : kernel_(kernel) {}
+KernelEngine::KernelEngine(const PendulaKernelApi& kernel) : SoundPackHooks(diagnostics_, targets_), kernel_(kernel) {}
 
 // The kernel instance goes with the engine (KernelInstance's destructor).
 KernelEngine::~KernelEngine() = default;

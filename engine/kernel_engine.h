@@ -8,8 +8,8 @@
 // differ); renders blocks in 128-frame quanta, directly or through the
 // sample-rate adapter when the kernel refuses the host rate (audio thread,
 // direct_render.cpp, adapter_render.cpp); and keeps the diagnostic ring with
-// its real-time queue (engine_diagnostics.cpp). The sound-pack and pad-
-// override hooks of the product family are inert here (sound_pack_hooks.cpp).
+// its real-time queue (engine_diagnostics.cpp). It carries the product
+// family's sound-pack and pad-override hooks, inert here (sound_pack_hooks.h).
 //
 // The kernel is reached through a table of its ABI functions: by default the
 // product kernel linked into the module, in tests a fake.
@@ -22,34 +22,22 @@
 // the real-time diagnostic queue and the published pad-override set.
 #pragma once
 
-#include "records/sampler_pad_overrides.h"
-#include "records/staged_bank.h"
-#include "records/runtime_diagnostic.h"
+#include "abi/kernel_abi.h"
 #include "engine/event_queue.h"
 #include "engine/host_format.h"
-#include "abi/kernel_abi.h"
 #include "engine/kernel_instance.h"
-#include "engine/pad_override_publisher.h"
 #include "engine/param_targets.h"
 #include "engine/rate_adapter.h"
 #include "engine/realtime_diagnostic_queue.h"
-#include "engine/sampler_velocity.h"
+#include "engine/sound_pack_hooks.h"
+#include "records/runtime_diagnostic.h"
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <string_view>
 
 namespace lirex {
 
-// Outcomes of recalling a compiled bank named by a restored state.
-enum SampleBankRecall : uint32_t {
-  kRecallNoBank = 0,          // the state names no bank
-  kRecallBankNotInBuild = 2,  // this build does not contain it
-  kRecallHashDiffers = 3,     // its manifest hash differs from the one compiled in
-};
-
-class KernelEngine {
+class KernelEngine : public SoundPackHooks {
  public:
   // Variations are stored with the component state; the engine only keeps one.
   static constexpr int32_t kVariationCount = 20;
@@ -121,7 +109,6 @@ class KernelEngine {
   uint32_t eventInputCount() const noexcept { return 1; }
   uint32_t eventOutputCount() const noexcept { return 0; }
   uint32_t eventRouteForInput(int32_t /*busIndex*/) const noexcept { return 0; }
-  bool hasKernel() const noexcept { return true; }
 
   // [main-thread] A full diagnostic record into the ring.
   void recordDiagnostic(uint32_t code, uint8_t severity, uint8_t phase, const char* message, const char* detail);
@@ -134,40 +121,6 @@ class KernelEngine {
   // [main-thread] Whether real-time entries wait or were dropped since the last drain.
   bool realtimeDiagnosticsPending() const noexcept { return realtime_.pending_main(); }
   const lirex_runtime_diagnostic_ring& diagnostics() const noexcept { return diagnostics_; }
-
-  // Sound-pack hooks (sound_pack_hooks.cpp). This instrument contains no
-  // compiled banks and has no room for sample content.
-  // [audio-thread] Applied to every note-on velocity by pushNoteOn.
-  double resolveSamplerVelocity(int32_t note, double velocity) noexcept {
-    return velocity_.resolve(targets_, note, velocity);
-  }
-  // [main-thread] from here on.
-  bool requestSampleBankIndex(uint32_t index);
-  // kRecallBankNotInBuild (and a code-27 record) when the restored state
-  // names a bank, else kRecallNoBank. bankId is the id of the bank the state
-  // names, empty when it names none.
-  uint32_t recallSampleBank(std::string_view bankId);
-  void unloadSampleBankContent() {}
-  // Records kRecallBankNotInBuild (code 27) and kRecallHashDiffers (code 28).
-  void recordBankRecallFailure(uint32_t outcome, const char* bankId);
-  // Always refused: false, and the runtime bank stays empty.
-  bool publishRuntimeBank(std::shared_ptr<const StagedBank> bank);
-  void recordRuntimeBankFailure(uint32_t outcome, const char* message, const char* source);
-  std::shared_ptr<const StagedBank> runtimeBank() const { return runtimeBank_; }
-  // False, keeping the current set, for a set the engine cannot accept.
-  bool publishSamplerPadOverrides(const SamplerPadOverrides& set);
-  void refreshSamplerPadVelocitySensitivity(const SamplerPadOverrides& overrides, const StagedBank* bank) {
-    velocity_.refreshSensitivity(overrides, bank);
-  }
-  // The set last accepted (what the component state writes back); null until then.
-  std::shared_ptr<const SamplerPadOverrides> samplerPadOverrides() const { return padOverrides_.current(); }
-  uint32_t samplerPadOverrideGeneration() const noexcept { return padOverrides_.generation(); }
-  float samplerPadVelocitySensitivity(int32_t note) const noexcept { return velocity_.sensitivity(note); }
-  // [audio-thread] A real-time reader's side of the published set.
-  const SamplerPadOverrides* publishedSamplerPadOverrides_rt() const noexcept { return padOverrides_.published_rt(); }
-  void announceSamplerPadOverridesInUse_rt(const SamplerPadOverrides* set) noexcept {
-    padOverrides_.announceInUse_rt(set);
-  }
 
  private:
   // Parameters whose queued change at the block's start makes a republish moot.
@@ -224,10 +177,6 @@ class KernelEngine {
   // When each queued event is due, by queue index: its kernel frame on the
   // adapter path, its frame in the block on the direct path.
   std::array<uint64_t, EventQueue::kCapacity> eventTimes_{};
-
-  std::shared_ptr<const StagedBank> runtimeBank_;  // always empty in this product
-  PadOverridePublisher padOverrides_;
-  SamplerVelocity velocity_;
 };
 
 }  // namespace lirex

@@ -31,8 +31,6 @@ class AudioEffect : public Component, public IAudioProcessor, public IProcessCon
                            int32 flags = BusInfo::kDefaultActive);
   AudioBus* getAudioInput(int32 index);
   AudioBus* getAudioOutput(int32 index);
-  EventBus* getEventInput(int32 index);
-  EventBus* getEventOutput(int32 index);
 
   // IAudioProcessor
   tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement* outputs,

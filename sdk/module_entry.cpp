@@ -4,31 +4,21 @@
 
 #include "sdk/module_entry_count.h"
 
-#include <atomic>
-
 namespace {
 pendula::sdk::ModuleEntryCount entries;
-std::atomic<void*> storedHandle{nullptr};
 }  // namespace
 
 extern "C" {
 
-SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle) {
-  if (entries.enter()) storedHandle.store(sharedLibraryHandle);
+// The module finds its own files through the dynamic loader
+// (diagnostics/module_image.h), so the handle is not kept.
+SMTG_EXPORT_SYMBOL bool ModuleEntry(void* /*sharedLibraryHandle*/) {
+  entries.enter();
   return true;
 }
 
-SMTG_EXPORT_SYMBOL bool ModuleExit(void) {
-  using Exit = pendula::sdk::ModuleEntryCount::Exit;
-  const Exit exit = entries.exit();
-  if (exit == Exit::last) storedHandle.store(nullptr);
-  return exit != Exit::unbalanced;
-}
+SMTG_EXPORT_SYMBOL bool ModuleExit(void) { return entries.exit() != pendula::sdk::ModuleEntryCount::Exit::unbalanced; }
 
 }  // extern "C"
-
-namespace pendula::sdk {
-void* moduleHandle() { return storedHandle.load(); }
-}  // namespace pendula::sdk
 
 #endif

@@ -16,9 +16,3 @@ SMTG_EXPORT_SYMBOL bool ModuleEntry(void* sharedLibraryHandle);
 SMTG_EXPORT_SYMBOL bool ModuleExit(void);
 #endif
 }
-
-namespace pendula::sdk {
-// Handle of the loaded module as the host passed it to the entry function,
-// or null outside an entry/exit pair.
-void* moduleHandle();
-}  // namespace pendula::sdk

@@ -39,8 +39,4 @@ SMTG_EXPORT_SYMBOL bool bundleExit(void) {
 
 }  // extern "C"
 
-namespace pendula::sdk {
-void* moduleHandle() { return storedBundle.load(); }
-}  // namespace pendula::sdk
-
 #endif

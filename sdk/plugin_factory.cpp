@@ -33,12 +33,6 @@ bool CPluginFactory::registerClass(const PClassInfo2* info, FactoryCreateFunctio
   return true;
 }
 
-bool CPluginFactory::isClassRegistered(const FUID& cid) const {
-  for (const Entry& entry : classes)
-    if (cid == FUID::fromTUID(entry.info.cid)) return true;
-  return false;
-}
-
 const CPluginFactory::Entry* CPluginFactory::entryAt(int32 index) const {
   if (index < 0 || index >= static_cast<int32>(classes.size())) return nullptr;
   return &classes[static_cast<size_t>(index)];

@@ -27,7 +27,6 @@ class CPluginFactory : public IPluginFactory3 {
 
   // Registers a class; classes are reported in registration order.
   bool registerClass(const PClassInfo2* info, FactoryCreateFunction createFunction, void* context = nullptr);
-  bool isClassRegistered(const FUID& cid) const;
 
   DECLARE_FUNKNOWN_METHODS
 

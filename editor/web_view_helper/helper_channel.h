@@ -26,6 +26,7 @@ class HelperChannel {
   void stopListening();
   void sendPageMessage(std::string_view text) { send(ViewFrameKind::PageMessage, text); }
   void sendFailure(std::string_view reason) { send(ViewFrameKind::Failure, reason); }
+  void sendFolderChosen(std::string_view path) { send(ViewFrameKind::FolderChosen, path); }
 
  private:
   static gboolean onReadable(gint fd, GIOCondition condition, gpointer self);

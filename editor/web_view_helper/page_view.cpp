@@ -106,7 +106,7 @@ void forwardKey(Display* display, Window host, const GdkEventKey& key) {
 
 PageView::PageView(HelperChannel& channel, std::string root, unsigned long parent, int32_t width, int32_t height,
                    double scale)
-    : channel(channel), root(std::move(root)), parent(parent) {
+    : channel(channel), root(std::move(root)), parent(parent), folderChooser(channel) {
   // Ephemeral: the page keeps nothing on disk between sessions.
   context = webkit_web_context_new_ephemeral();
   webkit_web_context_register_uri_scheme(context, kScheme, &PageView::serve, this, nullptr);
@@ -158,6 +158,7 @@ PageView::PageView(HelperChannel& channel, std::string root, unsigned long paren
 // web engine's processes are told to leave.
 PageView::~PageView() {
   if (visibilityCheck) g_source_remove(visibilityCheck);
+  folderChooser.close();
   if (plug) {
     g_signal_handlers_disconnect_by_data(plug, this);
     gtk_widget_destroy(plug);
@@ -213,9 +214,24 @@ void PageView::handleFrame(const ViewFrame& frame) {
       if (scale > 0) webkit_web_view_set_zoom_level(webView, scale);
       break;
     }
+    case ViewFrameKind::ChooseFolder:
+      chooseFolder();
+      break;
     default:
       break;
   }
+}
+
+void PageView::chooseFolder() {
+  GdkWindow* window = gtk_widget_get_window(plug);
+  unsigned long host = 0;
+  if (window) {
+    GdkDisplay* display = gdk_window_get_display(window);
+    gdk_x11_display_error_trap_push(display);
+    host = topLevelOf(GDK_WINDOW_XDISPLAY(window), static_cast<Window>(parent));
+    gdk_x11_display_error_trap_pop_ignored(display);
+  }
+  folderChooser.show(GTK_WINDOW(plug), host);
 }
 
 void PageView::resize(int32_t width, int32_t height) {

@@ -7,10 +7,12 @@
 // it: the view checks a few times a second and hides the web view then, so
 // that the page stops drawing (it sees itself hidden) until it is shown
 // again. Once the plug is gone (the host destroyed its window), nothing more
-// reaches the web view.
+// reaches the web view. The plug-in's requests for a folder open the folder
+// chooser over the page.
 #pragma once
 
 #include "editor/view_channel.h"
+#include "editor/web_view_helper/folder_chooser.h"
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -43,6 +45,7 @@ class PageView {
   static void onPlugDestroyed(GtkWidget*, gpointer self);
   static gboolean onVisibilityCheck(gpointer self);
   void followViewability();
+  void chooseFolder();
   void resize(int32_t width, int32_t height);
 
   HelperChannel& channel;
@@ -58,6 +61,8 @@ class PageView {
   WebKitWebView* webView;
   WebKitWebContext* context;
   WebKitUserContentManager* contentManager;
+  // Closed before the plug goes.
+  FolderChooser folderChooser;
 };
 
 }  // namespace lirex

@@ -59,7 +59,6 @@ class HostApplication : public Steinberg::Vst::IHostApplication {
   explicit HostApplication(std::u16string name = u"Pendula Host Harness");
   virtual ~HostApplication();
 
-  void setName(std::u16string name) { hostName = std::move(name); }
   // When set, getName fails, as in hosts that do not report a name.
   void setNameUnavailable(bool unavailable) { nameUnavailable = unavailable; }
 

@@ -363,6 +363,18 @@ describe('sound packs', () => {
     assert.deepEqual(ofTypes(await posted(page, from), 'lirex.pickFolder'), [{ type: 'lirex.pickFolder' }]);
     await deliver(page, { type: 'lirex.folderPicked', ok: false, error: 'this build has no folder picker' });
     assert.match(await page.locator('#pack-message').textContent(), /type or paste the folder's path/);
+
+    // A chosen folder goes into the field and loads as if typed there.
+    await deliver(page, { type: 'lirex.folderPicked', ok: true, path: '/music/Packs "Brush" kit' });
+    assert.equal(await page.locator('#pack-path').inputValue(), '/music/Packs "Brush" kit');
+    assert.match(await page.locator('#pack-message').textContent(), /Folder chosen/);
+    from = await mark();
+    await page.locator('#pack-load').click();
+    assert.deepEqual(ofTypes(await posted(page, from), 'lirex.loadBank'),
+      [{ type: 'lirex.loadBank', source: 'user-folder', bankPath: '/music/Packs "Brush" kit', instrument: 'brushes' }]);
+    await deliver(page, { type: 'lirex.folderPicked', ok: false, cancelled: true });
+    assert.match(await page.locator('#pack-message').textContent(), /No folder was chosen/);
+    assert.equal(await page.locator('#pack-path').inputValue(), '/music/Packs "Brush" kit');
     await context.close();
   });
 

@@ -4,6 +4,7 @@
 // notice without harming the host; opening and closing leaves nothing
 // behind. Screenshots land in x11_editor_artefacts/ beside the test.
 #include "tests/integration/bundle_environment.h"
+#include "tests/integration/editor/x11_top_levels.h"
 #include "tests/integration/editor/xvfb_display.h"
 #include "tools/harness/hosted_plugin.h"
 #include "tools/x11host/editor_window.h"
@@ -87,6 +88,21 @@ document.addEventListener('visibilitychange', () => {
   window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc1.wave', value: document.hidden ? 3 : 0});
 });
 )";
+// Added to the test page for the folder chooser: it asks for a folder once
+// it has the hello and tells what it was answered by choosing a wave for
+// oscillator 2: 1 for kChosenFolder, 2 for a cancel, 3 for anything else.
+const char* const kChosenFolder = "/srv/Sound \"Packs\"/Drum kit \xc3\xbc";
+const char* const kFolderScript = R"(
+window.lirexHost.onMessage((message) => {
+  if (message.type === 'lirex.hello') window.lirexHost.postMessage({type: 'lirex.pickFolder'});
+  if (message.type !== 'lirex.folderPicked') return;
+  const value = message.ok && message.path === '/srv/Sound "Packs"/Drum kit \u00fc' ? 1 : message.cancelled ? 2 : 3;
+  window.lirexHost.postMessage({type: 'lirex.setParam', path: 'osc2.wave', value: value});
+});
+)";
+constexpr Vst::ParamID kOsc2WaveParam = 5;
+// What the helper answers instead of showing its dialog, while set.
+constexpr const char* kChosenFolderVariable = "LIREX_WEB_VIEW_CHOSEN_FOLDER";
 constexpr unsigned long kTestPageBackground = 0x1d6b45;
 constexpr unsigned long kPageBackground = 0x0a0e13;  // the product page's, which the view shows first
 constexpr unsigned long kHostWindowBackground = 0xffffff;
@@ -168,9 +184,9 @@ size_t openDescriptors() {
   return static_cast<size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator()));
 }
 
-// A copy of the built bundle whose page is the test page, optionally
-// without its web view helper.
-fs::path testBundle(const std::string& label, bool withHelper) {
+// A copy of the built bundle whose page is the test page (with extraScript
+// added to its script), optionally without its web view helper.
+fs::path testBundle(const std::string& label, bool withHelper, const std::string& extraScript) {
   const fs::path root = fs::temp_directory_path() / ("pendula-x11-" + label + "-" + std::to_string(getpid()));
   fs::remove_all(root);
   const fs::path bundle = root / "Pendula.vst3";
@@ -181,7 +197,7 @@ fs::path testBundle(const std::string& label, bool withHelper) {
   fs::remove_all(ui);
   fs::create_directories(ui / "app");
   std::ofstream(ui / "index.html") << kTestPage;
-  std::ofstream(ui / "app" / "main.mjs") << kTestScript;
+  std::ofstream(ui / "app" / "main.mjs") << kTestScript << extraScript;
   return bundle;
 }
 
@@ -191,6 +207,27 @@ void screenshot(const std::string& name) {
                               ".png >/dev/null 2>&1";
   if (std::system(command.c_str()) != 0) std::fprintf(stderr, "no screenshot %s (imagemagick's import)\n", name.c_str());
 }
+
+// The folder chooser the helper shows, when one is on the screen.
+constexpr const char* kFolderChooserTitle = "Choose a sound pack folder";
+std::optional<TopLevelWindow> folderChooserWindow() {
+  for (const TopLevelWindow& window : viewableTopLevelWindows(xServer->name()))
+    if (window.name == kFolderChooserTitle) return window;
+  return std::nullopt;
+}
+
+// Sets an environment variable (inherited by the helpers started meanwhile)
+// for its lifetime.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name(name) { setenv(name, value, 1); }
+  ~ScopedVariable() { unsetenv(name); }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name;
+};
 
 // One host with its editor window, run loop and frame.
 class EditorHost {
@@ -263,11 +300,11 @@ class EditorHost {
     return open() && runUntilEmbedded(800, 560, 30s) &&
            runLoop->runUntil([&] { return lastWaveEdit() >= 0; }, 30s);
   }
-  // The page's latest choice of wave, or -1.
-  double lastWaveEdit() const {
+  // The page's latest choice of wave (of oscillator 1 unless told), or -1.
+  double lastWaveEdit(Vst::ParamID param = kWaveParam) const {
     double value = -1;
     for (const auto& call : plugin->componentHandler().calls())
-      if (call.kind == harness::RecordingComponentHandler::Kind::PerformEdit && call.id == kWaveParam) value = call.value;
+      if (call.kind == harness::RecordingComponentHandler::Kind::PerformEdit && call.id == param) value = call.value;
     return value;
   }
 
@@ -288,8 +325,8 @@ class X11Editor : public ::testing::Test {
   void TearDown() override {
     for (const fs::path& bundle : bundles) fs::remove_all(bundle.parent_path());
   }
-  fs::path bundle(const std::string& label, bool withHelper = true) {
-    bundles.push_back(testBundle(label, withHelper));
+  fs::path bundle(const std::string& label, bool withHelper = true, const std::string& extraScript = "") {
+    bundles.push_back(testBundle(label, withHelper, extraScript));
     return bundles.back();
   }
   std::vector<fs::path> bundles;
@@ -424,6 +461,57 @@ TEST_F(X11Editor, OpensOnThePagesBackgroundWithoutAFlashOfAnotherColour) {
         << "a flash of 0x" << std::hex << colour << " before the page";
   host.close();
   EXPECT_TRUE(host.nothingLeftWithin(10s));
+}
+
+// The page's "Choose..." reaches the helper, and its answer comes back to
+// the page through the controller while the host's thread runs on. Here the
+// helper answers from kChosenFolderVariable instead of asking: a folder
+// whose path needs quoting, then a cancel.
+TEST_F(X11Editor, TheFolderChooserAnswersThePage) {
+  const fs::path folderBundle = bundle("folder", true, kFolderScript);
+  const struct {
+    const char* name;
+    const char* chosen;
+    double wave;
+  } cases[] = {
+      {"a folder", kChosenFolder, 1.0 / 3},
+      {"a cancel", "", 2.0 / 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedVariable answer(kChosenFolderVariable, c.chosen);
+    EditorHost host(folderBundle, true);
+    ASSERT_TRUE(host.plugin);
+    ASSERT_TRUE(host.openUntilGreeted()) << "the page never answered the hello";
+    EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit(kOsc2WaveParam) >= 0; }, 10s))
+        << "the page's folder request was never answered";
+    EXPECT_DOUBLE_EQ(host.lastWaveEdit(kOsc2WaveParam), c.wave);
+    host.close();
+    EXPECT_TRUE(host.nothingLeftWithin(10s));
+  }
+}
+
+// Without an answer ready, the helper shows GTK's folder chooser: a dialog
+// kept above the host's window, which the page does not wait for (it has
+// no answer yet) and which closes unanswered with the editor.
+TEST_F(X11Editor, TheRealFolderChooserShowsOverTheHostAndClosesWithTheEditor) {
+  unsetenv(kChosenFolderVariable);
+  // GTK's chooser keeps its settings; here they stay in memory.
+  ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  EditorHost host(bundle("chooser", true, kFolderScript), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.openUntilGreeted()) << "the page never answered the hello";
+  std::optional<TopLevelWindow> chooser;
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return (chooser = folderChooserWindow()).has_value(); }, 20s))
+      << "no folder chooser showed";
+  EXPECT_EQ(chooser->transientFor, host.window->id()) << "the folder chooser is not kept above the host's window";
+  // The host's thread runs on meanwhile: its own run loop, and the page.
+  host.runLoop->runFor(1500ms);
+  screenshot("folder-chooser");
+  EXPECT_EQ(host.lastWaveEdit(kOsc2WaveParam), -1) << "answered before the musician chose";
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+  EXPECT_FALSE(folderChooserWindow()) << "the folder chooser outlived the editor";
 }
 
 TEST_F(X11Editor, AHiddenHostWindowHidesThePageAndClosingLeavesNoOrphans) {

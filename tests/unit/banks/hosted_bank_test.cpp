@@ -350,13 +350,5 @@ TEST(HostedBankCacheRoot, FollowsTheDataFolderRules) {
   setenv("HOME", home.c_str(), 1);
 }
 
-TEST(BankFolderPicker, IsNotOffered) {
-  std::string path = "stale";
-  std::string error;
-  EXPECT_FALSE(pickBankFolder(path, error));
-  EXPECT_EQ(path, "");
-  EXPECT_EQ(error, "this build has no folder picker");
-}
-
 }  // namespace
 }  // namespace lirex

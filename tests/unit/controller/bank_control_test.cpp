@@ -22,10 +22,11 @@ class RecordingBankHost : public BankControlHost {
     appliedPads.push_back(overrides);
     return acceptPads;
   }
-  bool pickFolder(std::string& path, std::string& error) override {
-    path = pickedPath;
-    error = pickError;
-    return !pickedPath.empty();
+  // Answers at once, as a host without a chooser does, through the control
+  // it was asked by.
+  void pickFolder() override {
+    ++folderRequests;
+    if (answerPicks) answerPicks->answerFolderPick(!pickedPath.empty(), pickedPath, pickError);
   }
   void notePresetSelected(const std::string& id, const std::string& name) override {
     selected.push_back(id + "|" + name);
@@ -36,6 +37,8 @@ class RecordingBankHost : public BankControlHost {
   std::vector<SamplerPadOverrides> appliedPads;
   bool acceptPads = true;
   std::string pickedPath, pickError;
+  int folderRequests = 0;
+  BankControl* answerPicks = nullptr;
 
   size_t calls() const { return sent.size() + requests.size() + selected.size() + edits.size() + appliedPads.size(); }
 };
@@ -189,6 +192,7 @@ TEST_F(BankControlTest, RestoredReferenceStandsForTheLastRequest) {
 }
 
 TEST_F(BankControlTest, FolderPickAnswers) {
+  host.answerPicks = &bank;
   const struct {
     const char* path;
     const char* error;
@@ -204,6 +208,16 @@ TEST_F(BankControlTest, FolderPickAnswers) {
     bank.handlePickFolder();
     EXPECT_EQ(last(), c.answer);
   }
+}
+
+// The musician may take their time: the request only asks, and the page
+// hears nothing until the answer comes.
+TEST_F(BankControlTest, AFolderRequestWaitsForItsAnswer) {
+  bank.handlePickFolder();
+  EXPECT_EQ(host.folderRequests, 1);
+  EXPECT_TRUE(host.sent.empty());
+  bank.answerFolderPick(true, "/packs/later", "");
+  EXPECT_EQ(last(), R"({"type":"lirex.folderPicked","ok":true,"path":"/packs/later"})");
 }
 
 }  // namespace

@@ -224,6 +224,41 @@ TEST_F(ControllerBanksTest, PresetOfAnotherInstrumentReloadsThroughTheCache) {
   EXPECT_TRUE(pageMessages("lirex.bankState").empty()) << "the state follows the reply";
 }
 
+// With an editor's folder chooser installed, the page's request opens it and
+// the page hears only its answer, whenever it comes; once the editor is
+// gone, requests are refused again.
+TEST_F(ControllerBanksTest, TheEditorsFolderChooserAnswersThePage) {
+  int shown = 0;
+  controller->setFolderChooser([&shown] { ++shown; });
+  const struct {
+    const char* name;
+    std::optional<std::string> folder;
+    std::string answer;
+  } cases[] = {
+      {"chosen", "/home/m\xc3\xbcsic/Packs \"Drums\"",
+       std::string(R"({"type":"lirex.folderPicked","ok":true,"path":"/home/m)") + "\xc3\xbc" +
+           R"(sic/Packs \"Drums\""})"},
+      {"cancelled", std::nullopt, R"({"type":"lirex.folderPicked","ok":false,"cancelled":true})"},
+      {"not UTF-8", std::string("/packs/\xff"),
+       R"({"type":"lirex.folderPicked","ok":false,"error":"the chosen folder's path is not UTF-8 text"})"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    clearRecords();
+    const int before = shown;
+    deliver(R"({"type":"lirex.pickFolder"})");
+    EXPECT_EQ(shown, before + 1);
+    EXPECT_TRUE(page.empty()) << "answered before the musician did";
+    controller->onFolderChosen(c.folder);
+    EXPECT_EQ(page, std::vector<std::string>{c.answer});
+  }
+  controller->setFolderChooser(nullptr);
+  clearRecords();
+  deliver(R"({"type":"lirex.pickFolder"})");
+  EXPECT_EQ(page, std::vector<std::string>{
+                      R"({"type":"lirex.folderPicked","ok":false,"error":"this build has no folder picker"})"});
+}
+
 TEST_F(ControllerBanksTest, PadOverridesGoToTheProcessorAndThePage) {
   deliver(R"({"type":"lirex.setPadOverrides","pads":{"kick":{"gain":0.5,"transpose":-2}}})");
   const auto sent = peer->withId("lirex.padOverrides");

@@ -21,6 +21,8 @@ class RecordingBridgeHost : public BridgeHost {
   void onEditorOpened() override {}
   void onEditorClosed() override {}
   void onEditorError(const char* reason) override { errors.push_back(reason ? reason : "(none)"); }
+  void setFolderChooser(FolderChooser) override {}
+  void onFolderChosen(const std::optional<std::string>&) override {}
   std::vector<std::string> errors;
 };
 

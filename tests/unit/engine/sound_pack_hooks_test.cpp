@@ -48,18 +48,14 @@ TEST(SoundPackHooks, RestoredStateNamingABankIsReportedMissing) {
   EXPECT_STREQ(ring.records[0].detail, "{\"bank\":\"abc\",\"banks\":0}");
 }
 
-TEST(SoundPackHooks, RecallFailuresOfOtherOutcomes) {
+TEST(SoundPackHooks, RecallFailuresOfOtherOutcomesRecordNothing) {
   FakeEngine f;
-  f.engine->recordBankRecallFailure(kRecallHashDiffers, "def");
+  // 3 was a manifest hash that differs from a compiled bank's: with no
+  // compiled banks it never arises, and is not recorded.
+  f.engine->recordBankRecallFailure(3, "ignored");
   f.engine->recordBankRecallFailure(1, "ignored");
   f.engine->recordBankRecallFailure(kRecallNoBank, "ignored");
-  const lirex_runtime_diagnostic_ring& ring = f.engine->diagnostics();
-  ASSERT_EQ(ring.count, 1u);
-  EXPECT_EQ(ring.records[0].code, 28u);
-  EXPECT_STREQ(ring.records[0].message,
-               "state recall named a bank whose manifest hash differs from the one compiled in; parameters kept, "
-               "output silent");
-  EXPECT_STREQ(ring.records[0].detail, "{\"bank\":\"def\",\"banks\":0}");
+  EXPECT_EQ(f.engine->diagnostics().count, 0u);
 }
 
 TEST(SoundPackHooks, RuntimeBankFailuresAreRecordedWithTheOutcomeName) {
