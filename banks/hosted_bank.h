@@ -4,7 +4,8 @@
 // any folder.
 //
 // [main-thread, blocks, may allocate] fetchHostedBank blocks its caller for
-// the whole transfer, bounded by the transfer's time-outs.
+// the whole transfer, bounded by the transfer's time-outs (on Linux also by
+// the time limits of the helper that downloads and unpacks).
 #pragma once
 
 #include <string>

@@ -1,6 +1,7 @@
 // What the hosted-bank download needs from the platform: the per-user data
 // folder, an https transfer and a zip extractor. One file per platform
-// implements it (Linux: libcurl and libarchive; macOS: Foundation and ditto);
+// implements it (Linux: the hosted-bank helper, which runs libcurl and
+// libarchive in a process of its own; macOS: Foundation and ditto);
 // hosted_bank.cpp holds the steps that are the same everywhere.
 #pragma once
 
@@ -26,5 +27,9 @@ enum class UnpackResult { unpacked, cannotStart, notReadable };
 // refused archive may leave files inside the folder, which the caller
 // removes.
 UnpackResult unpackZip(const std::string& archivePath, const std::string& folder);
+
+// Linux: the hosted-bank helper the two steps above run: the settings' one,
+// else the one beside this module's image; empty when that is unknown.
+std::string hostedBankHelperPath();
 
 }  // namespace lirex::hosted

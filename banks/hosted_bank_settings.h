@@ -25,6 +25,11 @@ struct HostedBankSettings {
   // stay far below both.
   uint64_t maxEntries = 100000;
   uint64_t maxUnpackedBytes = uint64_t{4} << 30;
+  // Linux: the helper that downloads and unpacks is killed once unpacking
+  // takes this long (a download ends by its own time-outs above).
+  long unpackTimeoutSeconds = 600;
+  // Linux, tests only: the helper's path; empty: the one beside the module.
+  std::string helperProgram;
 };
 
 // [main-thread] The settings in force.

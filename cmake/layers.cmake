@@ -32,11 +32,12 @@ pendula_layer(records)                               # records an engine holds
 pendula_layer(ids)                                   # class and message identifiers, the log prefix
 pendula_layer(engine abi params records ids)         # KernelEngine
 pendula_layer(sdk)                                   # our SDK helper classes
+pendula_layer(subprocess)                            # child processes (Linux)
 pendula_layer(ccmap json params)                     # the CC map
-pendula_layer(banks json params records)             # sound packs
-pendula_layer(state ccmap banks)                     # the state documents
 pendula_layer(diagnostics json ids records)          # health, host facts, the module image
-pendula_layer(editor json diagnostics)               # the plug view and its web view
+pendula_layer(banks json params records diagnostics subprocess)  # sound packs, the hosted-bank helper
+pendula_layer(state ccmap banks)                     # the state documents
+pendula_layer(editor json diagnostics subprocess)    # the plug view and its web view
 pendula_layer(processor engine state diagnostics ids sdk)
 pendula_layer(controller state diagnostics editor ids sdk)
 pendula_layer(module processor controller)           # the factory, the module entry

@@ -4,12 +4,12 @@
 #include "editor/bridged_web_view_linux.h"
 
 #include "editor/bridged_web_view.h"
-#include "editor/helper_process.h"
 #include "diagnostics/module_image.h"
 #include "editor/notice_window_x11.h"
 #include "editor/page_view_messages.h"
 #include "editor/view_channel.h"
 #include "ids/log_prefix.h"
+#include "subprocess/helper_process.h"
 
 #include "base/source/fobject.h"
 
@@ -53,7 +53,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
       return fail("no socket for the web view helper");
     socket = sockets[0];
     std::string error;
-    const bool started = process.start(helper, helperArguments(), sockets[1], error);
+    const bool started = process.start(helper, helperArguments(), {sockets[1]}, error);
     close(sockets[1]);
     if (!started) return fail(error);
     runLoop->registerEventHandler(this, socket);
@@ -251,7 +251,7 @@ class LinuxWebView : public FObject, public Linux::IEventHandler, public Linux::
   bool registered = false;
   bool opened = false;
   int socket = -1;
-  HelperProcess process;
+  HelperProcess process{"the web view helper"};
   ViewFrameReader reader;
   std::string outbox;
   bool pageKeyFocused = false;

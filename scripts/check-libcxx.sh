@@ -23,9 +23,10 @@ import sys
 
 root, database, clang = sys.argv[1], sys.argv[2], sys.argv[3]
 
-# Linux-only platform code: the GTK/WebKitGTK helper, X11, the dynamic-loader
-# and OpenSSL/libcurl/libarchive back ends, and the tests that drive them.
-LINUX_ONLY = re.compile(r"(_linux|_x11|_openssl)\.cpp$|/web_view_helper/|/helper_process\.cpp$|"
+# Linux-only platform code: the GTK/WebKitGTK helper, the hosted-bank helper
+# (libcurl, libarchive), X11, the dynamic-loader and OpenSSL back ends, and
+# the tests that drive them.
+LINUX_ONLY = re.compile(r"(_linux|_x11|_openssl)\.cpp$|/web_view_helper/|/hosted_bank_helper/|/helper_process\.cpp$|"
                         r"/tests/integration/editor/")
 
 def wanted(file):

@@ -33,8 +33,8 @@ FRAMEWORKS = ["CoreFoundation", "Foundation", "AppKit", "WebKit"]
 # Sources of one platform: those named *_mac.* must be built for macOS, those
 # named *_linux.* or *_x11.* must not, nor these Linux-only ones.
 LINUX_SOURCES = [
-    "sdk/module_entry.cpp", "banks/sha256_openssl.cpp", "editor/helper_process.cpp",
-    "editor/web_view_helper/main.cpp", "tools/x11host/main.cpp",
+    "sdk/module_entry.cpp", "banks/sha256_openssl.cpp", "subprocess/helper_process.cpp",
+    "editor/web_view_helper/main.cpp", "banks/hosted_bank_helper/main.cpp", "tools/x11host/main.cpp",
 ]
 LINUX_ONLY_LIBRARIES = ["curl", "archive", "crypto", "gtk", "webkit", "X11", "xcb"]
 

@@ -1,10 +1,9 @@
-// Hosted-bank zip extraction over arbitrary archive bytes. Whatever the
+// The hosted-bank helper's zip extraction over arbitrary archive bytes. Whatever the
 // archive holds, nothing may appear outside the staging folder, and inside
 // it only folders and plain files that are not executable. The staging
 // folder sits three levels deep in the work folder, so an entry that
 // climbs out lands where the check sees it.
-#include "banks/hosted_bank_platform.h"
-#include "banks/hosted_bank_settings.h"
+#include "banks/hosted_bank_helper/zip_unpack.h"
 
 #include <unistd.h>
 
@@ -22,6 +21,7 @@ namespace fs = std::filesystem;
 fs::path workRoot;
 fs::path archivePath;
 fs::path stagingPath;
+lirex::hosted::UnpackRequest request;
 
 void removeWork() {
   std::error_code ignored;
@@ -63,17 +63,17 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   // Small caps keep each run quick and within reach of the short inputs this
   // target runs with (libfuzzer-flags): eight entries, and what a kilobyte of
   // deflated data can inflate to. The checks are the same at any size.
-  lirex::HostedBankSettings settings;
-  settings.maxEntries = 8;
-  settings.maxUnpackedBytes = 64 << 10;
-  lirex::setHostedBankSettingsForTesting(settings);
+  request.archivePath = archivePath.string();
+  request.folder = stagingPath.string();
+  request.maxEntries = 8;
+  request.maxUnpackedBytes = 64 << 10;
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::ofstream(archivePath, std::ios::binary | std::ios::trunc)
       .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-  const lirex::hosted::UnpackResult result = lirex::hosted::unpackZip(archivePath.string(), stagingPath.string());
+  const lirex::hosted::UnpackResult result = lirex::hosted::unpackZipArchive(request);
   if (result == lirex::hosted::UnpackResult::cannotStart) std::abort();
   checkNothingOutside();
   checkStagingHoldsOnlyData();

@@ -100,6 +100,9 @@ class HostedBankTest : public ::testing::Test {
     settings.caFile = LoopbackHttpsServer::certificatePath(certFolder);
     settings.requestTimeoutSeconds = 5;
     settings.totalTimeoutSeconds = 20;
+#ifdef PENDULA_HOSTED_BANK_HELPER
+    settings.helperProgram = PENDULA_HOSTED_BANK_HELPER;
+#endif
     return settings;
   }
 

@@ -1,17 +1,15 @@
-// Linux: the hosted-bank transfer through libcurl. Every download gets a
-// fresh handle and nothing persists between downloads: no cookie engine, no
-// HSTS or alt-svc file, no .netrc, no connection or session reuse. Only
-// https is spoken, redirects included, and certificate and host-name
-// verification are always on.
-#include "banks/hosted_bank_platform.h"
-
-#include "banks/hosted_bank_settings.h"
+// The hosted-bank transfer through libcurl, in the helper. Each helper run
+// makes one download with a fresh handle, so nothing persists between
+// downloads: no cookie engine, no HSTS or alt-svc file, no .netrc, no
+// connection or session reuse. Only https is spoken, redirects included, and
+// certificate and host-name verification are always on.
+#include "banks/hosted_bank_helper/https_download.h"
 
 #include <curl/curl.h>
 #include <strings.h>
 
 #include <memory>
-#include <mutex>
+#include <string_view>
 
 namespace lirex::hosted {
 namespace {
@@ -33,19 +31,22 @@ struct CurlTextFree {
 };
 
 struct BodySink {
-  std::string* body;
+  int descriptor;
   uint64_t limit;
+  uint64_t written = 0;
   bool overLimit = false;
 };
 
+// A short count aborts the transfer.
 size_t appendToBody(char* data, size_t size, size_t count, void* user) {
   auto* sink = static_cast<BodySink*>(user);
   const size_t bytes = size * count;
-  if (sink->body->size() + bytes > sink->limit) {
+  if (sink->written + bytes > sink->limit) {
     sink->overLimit = true;
-    return 0;  // aborts the transfer
+    return 0;
   }
-  sink->body->append(data, bytes);
+  if (!writeWhole(sink->descriptor, std::string_view(data, bytes))) return 0;
+  sink->written += bytes;
   return bytes;
 }
 
@@ -67,11 +68,10 @@ std::unique_ptr<CURLU, CurlUrlFree> parseHttpsUrl(const std::string& url, std::s
   return parsed;
 }
 
-void configure(CURL* easy, CURLU* url, BodySink& sink, char* errorText) {
-  const HostedBankSettings& settings = hostedBankSettings();
+void configure(CURL* easy, CURLU* url, const DownloadRequest& settings, BodySink& sink, char* errorText) {
   curl_easy_setopt(easy, CURLOPT_CURLU, url);
   curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
-  // The host's threads must not see libcurl's time-out signals.
+  // No time-out signals: the threaded resolver needs none.
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
   curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "https");
@@ -93,20 +93,17 @@ void configure(CURL* easy, CURLU* url, BodySink& sink, char* errorText) {
 
 }  // namespace
 
-bool downloadHttpsBody(const std::string& url, std::string& body, std::string& error) {
-  body.clear();
-  const auto parsed = parseHttpsUrl(url, error);
+bool downloadHttps(const DownloadRequest& request, int bodyDescriptor, std::string& error) {
+  const auto parsed = parseHttpsUrl(request.url, error);
   if (!parsed) return false;
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   const std::unique_ptr<CURL, CurlEasyFree> easy(curl_easy_init());
   if (!easy) {
     error = "download failed";
     return false;
   }
-  BodySink sink{&body, hostedBankSettings().maxArchiveBytes};
+  BodySink sink{bodyDescriptor, request.maxArchiveBytes};
   char errorText[CURL_ERROR_SIZE] = {};
-  configure(easy.get(), parsed.get(), sink, errorText);
+  configure(easy.get(), parsed.get(), request, sink, errorText);
   const CURLcode result = curl_easy_perform(easy.get());
   if (sink.overLimit || result == CURLE_FILESIZE_EXCEEDED) {
     error = "the hosted bank archive is larger than " + std::to_string(sink.limit) + " bytes";

@@ -1,11 +1,9 @@
-// Linux: hosted-bank archives unpacked with libarchive. An archive is data,
+// Hosted-bank archives unpacked with libarchive, in the helper. An archive is data,
 // never code: every entry must be a plain file or folder with a name that
 // stays inside the staging folder, nothing is given execute permission, and
 // the entry count and unpacked size are capped against zip bombs. One bad
 // entry refuses the whole archive.
-#include "banks/hosted_bank_platform.h"
-
-#include "banks/hosted_bank_settings.h"
+#include "banks/hosted_bank_helper/zip_unpack.h"
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -74,8 +72,7 @@ class Unpacker {
   Unpacker(archive* readerIn, archive* writerIn, std::string folderIn)
       : reader(readerIn), writer(writerIn), folder(std::move(folderIn)) {}
 
-  bool unpackAll() {
-    const HostedBankSettings& settings = hostedBankSettings();
+  bool unpackAll(const UnpackRequest& settings) {
     archive_entry* entry = nullptr;
     uint64_t entries = 0;
     for (;;) {
@@ -135,16 +132,17 @@ class Unpacker {
 
 }  // namespace
 
-UnpackResult unpackZip(const std::string& archivePath, const std::string& folder) {
+UnpackResult unpackZipArchive(const UnpackRequest& request) {
+  const std::string& folder = request.folder;
   // Entries are written under the folder's canonical path: libarchive
-  // extracts relative to the process's working folder, which a plug-in must
-  // not change, and refusing symbolic links along the way needs a base path
+  // extracts relative to the process's working folder, which is not the
+  // staging folder, and refusing symbolic links along the way needs a base path
   // without any. Absolute entry names are refused above, before the prefix.
   char* canonical = realpath(folder.c_str(), nullptr);
   if (!canonical) return UnpackResult::cannotStart;
   const std::string base(canonical);
   std::free(canonical);
-  const OpenFile archiveFile(archivePath);
+  const OpenFile archiveFile(request.archivePath);
   if (archiveFile.fd < 0) return UnpackResult::cannotStart;
   const std::unique_ptr<archive, ReadFree> reader(archive_read_new());
   const std::unique_ptr<archive, WriteFree> writer(archive_write_disk_new());
@@ -154,7 +152,7 @@ UnpackResult unpackZip(const std::string& archivePath, const std::string& folder
   archive_write_disk_set_options(writer.get(), ARCHIVE_EXTRACT_SECURE_SYMLINKS | ARCHIVE_EXTRACT_SECURE_NODOTDOT);
   if (archive_read_open_fd(reader.get(), archiveFile.fd, kReadBlockBytes) != ARCHIVE_OK) return UnpackResult::notReadable;
   Unpacker unpacker(reader.get(), writer.get(), base);
-  return unpacker.unpackAll() ? UnpackResult::unpacked : UnpackResult::notReadable;
+  return unpacker.unpackAll(request) ? UnpackResult::unpacked : UnpackResult::notReadable;
 }
 
 }  // namespace lirex::hosted

@@ -1,4 +1,4 @@
-#include "editor/helper_process.h"
+#include "subprocess/helper_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -9,6 +9,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 extern char** environ;
 
 namespace lirex {
@@ -16,8 +18,9 @@ namespace lirex {
 namespace {
 
 constexpr int kPollStepMs = 5;
-// The first descriptor the child closes: everything after its socket.
-constexpr int kFirstClosedDescriptor = kHelperSocketDescriptor + 1;
+// Where the parent keeps its copies of the descriptors while it hands them
+// on: above every number the child receives them as.
+constexpr int kParkedDescriptorFloor = 64;
 
 void sleepMs(int ms) {
   timespec pause{0, static_cast<long>(ms) * 1000000L};
@@ -32,15 +35,25 @@ std::string statusText(int status) {
 
 }  // namespace
 
-bool HelperProcess::start(const std::string& program, const std::vector<std::string>& arguments, int childSocket,
-                          std::string& error) {
+bool HelperProcess::start(const std::string& program, const std::vector<std::string>& arguments,
+                          const std::vector<int>& descriptors, std::string& error) {
   stop(0);
-  // dup2 onto the same number would keep close-on-exec set; keep the
-  // source elsewhere so that the child's copy is always a fresh one.
-  const int source = fcntl(childSocket, F_DUPFD_CLOEXEC, kFirstClosedDescriptor + 16);
-  if (source < 0) {
-    error = std::string("no descriptor for the web view helper: ") + std::strerror(errno);
-    return false;
+  // dup2 onto the same number would keep close-on-exec set, and one handed
+  // descriptor may sit on the number another goes to: each is copied
+  // elsewhere first, so that the child's copies are always fresh ones.
+  const int firstClosed = kHelperFirstDescriptor + static_cast<int>(descriptors.size());
+  std::vector<int> parked;
+  const auto closeParked = [&parked] {
+    for (int fd : parked) close(fd);
+  };
+  for (int descriptor : descriptors) {
+    const int copy = fcntl(descriptor, F_DUPFD_CLOEXEC, std::max(kParkedDescriptorFloor, firstClosed));
+    if (copy < 0) {
+      error = "no descriptor for " + name + ": " + std::strerror(errno);
+      closeParked();
+      return false;
+    }
+    parked.push_back(copy);
   }
   std::vector<std::string> argvStrings;
   argvStrings.push_back(program);
@@ -51,9 +64,10 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, source, kHelperSocketDescriptor);
+  for (size_t i = 0; i < parked.size(); ++i)
+    posix_spawn_file_actions_adddup2(&actions, parked[i], kHelperFirstDescriptor + static_cast<int>(i));
   // Descriptors the host opened without close-on-exec stay with the host.
-  posix_spawn_file_actions_addclosefrom_np(&actions, kFirstClosedDescriptor);
+  posix_spawn_file_actions_addclosefrom_np(&actions, firstClosed);
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
   // The host's signal mask and ignored signals are not the helper's.
@@ -67,12 +81,13 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
   posix_spawnattr_setsigdefault(&attributes, &defaults);
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   pid_t child = -1;
+  // posix_spawn, not posix_spawnp: the program is run from exactly its path.
   const int result = posix_spawn(&child, program.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);
-  close(source);
+  closeParked();
   if (result != 0) {
-    error = "the web view helper could not be started (" + program + "): " + std::strerror(result);
+    error = name + " could not be started (" + program + "): " + std::strerror(result);
     return false;
   }
   pid = child;
@@ -80,7 +95,7 @@ bool HelperProcess::start(const std::string& program, const std::vector<std::str
 }
 
 std::string HelperProcess::endedStatus(int waitMs) {
-  if (pid <= 0) return "ended";
+  if (pid <= 0) return kHelperReapedElsewhere;
   for (int waited = 0;; waited += kPollStepMs) {
     int status = 0;
     const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -91,7 +106,7 @@ std::string HelperProcess::endedStatus(int waitMs) {
     // Someone else reaped it (a host that ignores SIGCHLD does so itself).
     if (done < 0 && errno != EINTR) {
       pid = -1;
-      return "ended";
+      return kHelperReapedElsewhere;
     }
     if (waited >= waitMs) return {};
     sleepMs(kPollStepMs);
