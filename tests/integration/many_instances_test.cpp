@@ -31,7 +31,6 @@ constexpr double kRate = 48000;
 // Not a multiple of the kernel's 128-frame quantum, so that blocks split.
 constexpr int32 kBlockFrames = 300;
 constexpr int kBlocks = 160;
-constexpr ParamID kOsc1Wave = 0;
 
 // A processor loaded from the bundle with a recording peer in the
 // controller's place, to read the health reports it sends.
@@ -84,7 +83,7 @@ std::vector<float> renderPhrase(HostedPlugin& plugin, bool& ok) {
       events.addNoteOn(131, 55, 0.7f);
     }
     if (block == 2) events.addNoteOn(250, 64, 0.5f, 3);
-    if (block == 5) changes.add(kOsc1Wave, 77, 0.7);
+    if (block == 5) changes.add(lirex::kParamOsc1Wave, 77, 0.7);
     if (block == 9) {
       events.addNoteOff(10, 48);
       changes.add(lirex::kParamMasterLevel, 0, 0.45);
