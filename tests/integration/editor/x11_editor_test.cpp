@@ -246,6 +246,11 @@ class EditorHost {
     }
     plugin->start(48000, 512);
     window = std::make_unique<x11host::EditorWindow>(800, 560);
+    if (!window->ok()) {
+      ADD_FAILURE() << "the test's X server refused the host's window";
+      plugin.reset();
+      return;
+    }
     runLoop = new x11host::PollRunLoop();
     runLoop->setHostDescriptor(window->connectionFd(), [this] { window->drainEvents(); });
     frame = new x11host::X11PlugFrame(*window, offerRunLoop ? runLoop : nullptr);
