@@ -71,6 +71,12 @@ void FolderChooser::close() {
   dialog = nullptr;
 }
 
+void FolderChooser::cancel() {
+  if (!dialog) return;
+  close();
+  answer({});
+}
+
 void FolderChooser::answer(std::string_view path) { channel.sendFolderChosen(path); }
 
 }  // namespace lirex

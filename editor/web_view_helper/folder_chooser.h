@@ -29,6 +29,9 @@ class FolderChooser {
   void show(GtkWindow* plug, unsigned long hostTopLevel);
   // Closes an open dialog unanswered: the page it would answer is going.
   void close();
+  // Closes an open dialog as if the musician had cancelled it: the host hid
+  // the editor it was opened from, and the page stays to hear the answer.
+  void cancel();
 
  private:
   static void onResponse(GtkDialog* dialog, gint response, gpointer self);

@@ -191,8 +191,15 @@ void PageView::followViewability() {
   gdk_x11_display_error_trap_pop_ignored(display);
   if (nowViewable == viewable) return;
   viewable = nowViewable;
-  if (viewable) gtk_widget_show(GTK_WIDGET(webView));
-  else gtk_widget_hide(GTK_WIDGET(webView));
+  if (viewable) {
+    gtk_widget_show(GTK_WIDGET(webView));
+    return;
+  }
+  gtk_widget_hide(GTK_WIDGET(webView));
+  // A host that hides the editor keeps its view (Ardour does so when the
+  // window is closed): a dialog left over the hidden editor would answer a
+  // page nobody sees.
+  folderChooser.cancel();
 }
 
 void PageView::handleFrame(const ViewFrame& frame) {

@@ -522,6 +522,27 @@ TEST_F(X11Editor, TheRealFolderChooserShowsOverTheHostAndClosesWithTheEditor) {
   EXPECT_FALSE(folderChooserWindow()) << "the folder chooser outlived the editor";
 }
 
+// Ardour hides the editor's window when it is closed and keeps the view: a
+// chooser open over it goes as a cancel, and the page hears so.
+TEST_F(X11Editor, HidingTheEditorCancelsItsFolderChooser) {
+  unsetenv(kChosenFolderVariable);
+  ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  EditorHost host(bundle("chooserhidden", true, kFolderScript), true);
+  ASSERT_TRUE(host.plugin);
+  ASSERT_TRUE(host.openUntilGreeted()) << "the page never answered the hello";
+  ASSERT_TRUE(host.runLoop->runUntil([&] { return folderChooserWindow().has_value(); }, 20s))
+      << "no folder chooser showed";
+  host.window->setMapped(false);
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return !folderChooserWindow(); }, 5s))
+      << "the folder chooser stayed over the hidden editor";
+  EXPECT_TRUE(host.runLoop->runUntil([&] { return host.lastWaveEdit(kOsc2WaveParam) >= 0; }, 5s))
+      << "the page never heard that the chooser went";
+  EXPECT_DOUBLE_EQ(host.lastWaveEdit(kOsc2WaveParam), 2.0 / 3) << "not answered as a cancel";
+  host.window->setMapped(true);
+  host.close();
+  EXPECT_TRUE(host.nothingLeftWithin(10s));
+}
+
 TEST_F(X11Editor, AHiddenHostWindowHidesThePageAndClosingLeavesNoOrphans) {
   EditorHost host(bundle("hidden"), true);
   ASSERT_TRUE(host.plugin);
