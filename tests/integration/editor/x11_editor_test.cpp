@@ -499,19 +499,25 @@ TEST_F(X11Editor, TheFolderChooserAnswersThePage) {
   }
 }
 
+// Opens the editor with no answer ready, so that the page's request shows
+// GTK's folder chooser; the chooser once it is on the screen.
+std::optional<TopLevelWindow> openUntilTheFolderChooserShows(EditorHost& host) {
+  unsetenv(kChosenFolderVariable);
+  // GTK's chooser keeps its settings; here they stay in memory.
+  ScopedVariable settings("GSETTINGS_BACKEND", "memory");
+  std::optional<TopLevelWindow> chooser;
+  if (!host.plugin || !host.openUntilGreeted()) return chooser;
+  host.runLoop->runUntil([&] { return (chooser = folderChooserWindow()).has_value(); }, 20s);
+  return chooser;
+}
+
 // Without an answer ready, the helper shows GTK's folder chooser: a dialog
 // kept above the host's window, which the page does not wait for (it has
 // no answer yet) and which closes unanswered with the editor.
 TEST_F(X11Editor, TheRealFolderChooserShowsOverTheHostAndClosesWithTheEditor) {
-  unsetenv(kChosenFolderVariable);
-  // GTK's chooser keeps its settings; here they stay in memory.
-  ScopedVariable settings("GSETTINGS_BACKEND", "memory");
   EditorHost host(bundle("chooser", true, kFolderScript), true);
-  ASSERT_TRUE(host.plugin);
-  ASSERT_TRUE(host.openUntilGreeted()) << "the page never answered the hello";
-  std::optional<TopLevelWindow> chooser;
-  ASSERT_TRUE(host.runLoop->runUntil([&] { return (chooser = folderChooserWindow()).has_value(); }, 20s))
-      << "no folder chooser showed";
+  const std::optional<TopLevelWindow> chooser = openUntilTheFolderChooserShows(host);
+  ASSERT_TRUE(chooser) << "no folder chooser showed";
   EXPECT_EQ(chooser->transientFor, host.window->id()) << "the folder chooser is not kept above the host's window";
   // The host's thread runs on meanwhile: its own run loop, and the page.
   host.runLoop->runFor(1500ms);
@@ -525,13 +531,8 @@ TEST_F(X11Editor, TheRealFolderChooserShowsOverTheHostAndClosesWithTheEditor) {
 // Ardour hides the editor's window when it is closed and keeps the view: a
 // chooser open over it goes as a cancel, and the page hears so.
 TEST_F(X11Editor, HidingTheEditorCancelsItsFolderChooser) {
-  unsetenv(kChosenFolderVariable);
-  ScopedVariable settings("GSETTINGS_BACKEND", "memory");
   EditorHost host(bundle("chooserhidden", true, kFolderScript), true);
-  ASSERT_TRUE(host.plugin);
-  ASSERT_TRUE(host.openUntilGreeted()) << "the page never answered the hello";
-  ASSERT_TRUE(host.runLoop->runUntil([&] { return folderChooserWindow().has_value(); }, 20s))
-      << "no folder chooser showed";
+  ASSERT_TRUE(openUntilTheFolderChooserShows(host)) << "no folder chooser showed";
   host.window->setMapped(false);
   EXPECT_TRUE(host.runLoop->runUntil([&] { return !folderChooserWindow(); }, 5s))
       << "the folder chooser stayed over the hidden editor";
