@@ -4,6 +4,7 @@
 #include "kernel/value_quantise.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace pendula::kernel {
@@ -16,6 +17,13 @@ constexpr double kSemitonesPerOctave = 12;
 constexpr double kCentsPerOctave = 1200;
 constexpr double kMiddleC = 60;  // tonic of key 0 (C)
 constexpr double kHighestKey = 11;
+
+// The just ratios as the sound uses them, divided once when compiled.
+constexpr std::array<double, kJustRatios.size()> kJustRatioValues = [] {
+  std::array<double, kJustRatios.size()> values{};
+  for (size_t degree = 0; degree < values.size(); ++degree) values[degree] = kJustRatios[degree].value();
+  return values;
+}();
 
 // 2^x through pow, as the sound is defined (exp2 differs in the last bit for
 // some arguments).
@@ -30,7 +38,7 @@ int degreeOf(double semitones) {
 double equalTemperedHz(double note) { return powerOfTwo((note - kReferenceNote) / kSemitonesPerOctave) * kReferenceHz; }
 
 double justRatio(double semitones) {
-  return kJustRatios[degreeOf(semitones)].value() * powerOfTwo(std::floor(semitones / kSemitonesPerOctave));
+  return kJustRatioValues[degreeOf(semitones)] * powerOfTwo(std::floor(semitones / kSemitonesPerOctave));
 }
 
 double baseFrequency(const PendulaVoice& voice, double note) {
